@@ -1,0 +1,81 @@
+// The one interface between the platform and a backend: a table of functions that a backend fills.
+// The platform draws every pixel itself into 32-bit pictures, one per top-level window (menu bar and
+// client area; the window manager draws the caption); a backend shows those pictures, delivers input and
+// carries the clipboard. The platform never includes a backend's own header, and a backend knows nothing
+// of win16.h.
+#ifndef TALLIX_PLATFORM_BACKEND_H
+#define TALLIX_PLATFORM_BACKEND_H
+
+#include <cstdint>
+#include <string>
+
+// A native window. Ids are positive; 0 means none.
+using BackendWindow = int;
+
+enum BackendModifier : uint16_t {
+  BackendShift = 1,
+  BackendCtrl = 2,
+  BackendAlt = 4,
+};
+
+struct BackendEvent {
+  enum Type {
+    MouseMove,   // x, y
+    MouseDown,   // x, y, button
+    MouseUp,     // x, y, button
+    KeyDown,     // key, modifiers
+    KeyUp,       // key, modifiers
+    Close,       // the window manager's close button (or Alt+F4 handled by the window manager)
+    Expose,      // the window's picture must be presented again (x, y, w, h: the area; w 0: all)
+    Quit,        // no more input will ever come (end of script, desktop session ending)
+  };
+  Type type = Quit;
+  BackendWindow window = 0;
+  int x = 0, y = 0;         // pixels of the window's picture, (0, 0) its top-left corner
+  int w = 0, h = 0;         // Expose only
+  int button = 1;           // 1 left, 2 middle, 3 right
+  uint16_t key = 0;         // a virtual-key code: VK_* values ('A'..'Z', '0'..'9', 0x0D Enter, ...)
+  uint16_t modifiers = 0;   // BackendModifier bits held during the event
+};
+
+struct BackendWindowDesc {
+  int width = 0, height = 0;        // the picture's size in program pixels
+  const char* title = "";           // UTF-8
+  BackendWindow owner = 0;          // a modal window's owner (0: a main window)
+  bool resizable = false;
+  bool minimisable = false;
+};
+
+// A cursor or icon image: ARGB pixels, alpha 0 transparent, 255 opaque; `invert` marks pixels that invert
+// the screen (cursors only; nullptr for none).
+struct BackendImage {
+  int width = 0, height = 0;
+  int hotX = 0, hotY = 0;
+  const uint32_t* argb = nullptr;
+  const uint8_t* invert = nullptr;   // width * height bytes, 1 = invert
+};
+
+struct Backend {
+  const char* name;
+  void* self;   // the backend's own state, passed to every call
+
+  // Creates a hidden native window; returns its id, or 0 on failure.
+  BackendWindow (*createWindow)(void* self, const BackendWindowDesc* desc);
+  void (*destroyWindow)(void* self, BackendWindow window);
+  void (*showWindow)(void* self, BackendWindow window, bool shown);
+  // Shows the area (x, y, w, h) of the window's picture; pixels are 0x00RRGGBB, `stride` pixels a row,
+  // `pixels` pointing at the picture's (0, 0).
+  void (*present)(void* self, BackendWindow window, const uint32_t* pixels, int stride, int x, int y,
+                  int w, int h);
+  void (*setCursor)(void* self, const BackendImage* cursor);   // nullptr: the system arrow
+  void (*setIcon)(void* self, BackendWindow window, const BackendImage* icon);
+  // Blocks until the next input event and fills it. Returns false when no input will ever come again.
+  bool (*waitEvent)(void* self, BackendEvent* event);
+  // The desktop clipboard's text as UTF-8; false when it holds none.
+  bool (*getClipboardText)(void* self, std::string* utf8);
+  void (*setClipboardText)(void* self, const std::string& utf8);
+  // Where the window's picture (0, 0) lies on the screen.
+  void (*windowPosition)(void* self, BackendWindow window, int* x, int* y);
+};
+
+#endif  // TALLIX_PLATFORM_BACKEND_H
