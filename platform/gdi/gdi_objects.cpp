@@ -1,0 +1,401 @@
+// GDI objects and DCs: the handle table, stock objects, creation, selection and deletion, the DC's
+// attributes, and the screen's settings. Drawing lives in gdi_raster.cpp and gdi_text.cpp.
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "gdi/gdi_internal.h"
+#include "gdi/gdi_state.h"
+
+namespace gdi {
+namespace {
+
+struct Screen {
+  int numColours = 16;
+  int width = 1024, height = 768;
+};
+Screen screen;
+
+// Every handle indexes this table; 0 is never used. Freed slots are reused only after the allocator has
+// gone once round the whole table, so that a stale handle rarely names a new object.
+constexpr int kSlots = 0x10000;
+std::vector<std::unique_ptr<Object>> slots;
+uint16_t nextHandle = 1;
+
+// GetStockObject indices 0..13, and the 1x1 monochrome bitmap every memory DC starts with.
+constexpr int kStockCount = SYSTEM_FONT + 1;
+std::array<uint16_t, kStockCount> stockHandles{};
+uint16_t defaultBitmap = 0;
+bool stockMade = false;
+
+uint16_t add(Object object) {
+  if (slots.empty()) slots.resize(kSlots);
+  for (int tried = 0; tried < kSlots - 1; ++tried) {
+    uint16_t handle = nextHandle;
+    nextHandle = nextHandle == kSlots - 1 ? 1 : uint16_t(nextHandle + 1);
+    if (!slots[handle]) {
+      slots[handle] = std::make_unique<Object>(std::move(object));
+      return handle;
+    }
+  }
+  return 0;
+}
+
+// Creating objects can only fail on allocation; the callers turn that into their 0 result.
+template <class T>
+uint16_t addObject(T value, bool stock = false) {
+  try {
+    Object object;
+    object.stock = stock;
+    object.data = std::move(value);
+    return add(std::move(object));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+void makeStock() {
+  if (stockMade) return;
+  stockMade = true;
+  auto solid = [](COLORREF colour) {
+    Brush brush;
+    brush.colour = colour;
+    return brush;
+  };
+  Brush nullBrush;
+  nullBrush.style = Brush::Null;
+  stockHandles[WHITE_BRUSH] = addObject(solid(RGB(255, 255, 255)), true);
+  stockHandles[LTGRAY_BRUSH] = addObject(solid(RGB(192, 192, 192)), true);
+  stockHandles[GRAY_BRUSH] = addObject(solid(RGB(128, 128, 128)), true);
+  stockHandles[DKGRAY_BRUSH] = addObject(solid(RGB(64, 64, 64)), true);
+  stockHandles[BLACK_BRUSH] = addObject(solid(RGB(0, 0, 0)), true);
+  stockHandles[NULL_BRUSH] = addObject(nullBrush, true);
+  stockHandles[WHITE_PEN] = addObject(Pen{false, RGB(255, 255, 255)}, true);
+  stockHandles[BLACK_PEN] = addObject(Pen{false, RGB(0, 0, 0)}, true);
+  stockHandles[NULL_PEN] = addObject(Pen{true, 0}, true);
+  stockHandles[OEM_FIXED_FONT] = addObject(FontObject{oemFixedFont()}, true);
+  stockHandles[SYSTEM_FONT] = addObject(FontObject{systemFont()}, true);
+  Bitmap one;
+  one.surface = Surface(1, 1, 0);
+  one.surface.monochrome = true;
+  defaultBitmap = addObject(std::move(one), true);
+}
+
+void hold(uint16_t handle) {
+  if (Object* object = find(handle)) ++object->selections;
+}
+void release(uint16_t handle) {
+  Object* object = find(handle);
+  if (!object) return;
+  --object->selections;
+  if (auto* bitmap = std::get_if<Bitmap>(&object->data)) bitmap->selectedIn = 0;
+}
+
+HDC newDC(DC dc) {
+  makeStock();
+  dc.brush = stockHandles[WHITE_BRUSH];
+  dc.pen = stockHandles[BLACK_PEN];
+  dc.font = stockHandles[SYSTEM_FONT];
+  if (dc.memory) dc.bitmap = defaultBitmap;
+  uint16_t handle = addObject(dc);
+  if (!handle) return HDC();
+  for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) hold(held);
+  return HDC(handle);
+}
+
+void freeDC(uint16_t handle) {
+  DC& dc = std::get<DC>(slots[handle]->data);
+  for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) release(held);
+  slots[handle].reset();
+}
+
+// A bitmap's size must fit the 16-bit coordinates and stay within what a picture can sensibly hold.
+bool sizeAllowed(int width, int height) {
+  return width > 0 && height > 0 && width <= 0x7FFF && height <= 0x7FFF &&
+         int64_t(width) * height <= (int64_t(1) << 24);
+}
+
+HBITMAP newBitmap(Surface surface) {
+  uint16_t handle = addObject(Bitmap{std::move(surface), 0});
+  return HBITMAP(handle);
+}
+
+}  // namespace
+
+Object* find(uint16_t handle) {
+  makeStock();
+  return handle && handle < slots.size() ? slots[handle].get() : nullptr;
+}
+
+bool monoScreen() { return screen.numColours <= 2; }
+
+Target targetOf(const DC& dc) {
+  Target target;
+  target.originX = dc.originX, target.originY = dc.originY;
+  target.screenX = dc.screenX, target.screenY = dc.screenY;
+  if (dc.memory) {
+    // A memory DC's screen is its bitmap: no offset, clipped only to the bitmap.
+    auto* bitmap = findAs<Bitmap>(dc.bitmap);
+    if (!bitmap) return target;
+    target.surface = &bitmap->surface;
+    target.clipRight = bitmap->surface.width, target.clipBottom = bitmap->surface.height;
+    return target;
+  }
+  target.surface = dc.surface;
+  if (!dc.surface) return target;
+  target.clipLeft = std::max<int>(dc.clip.left, 0);
+  target.clipTop = std::max<int>(dc.clip.top, 0);
+  target.clipRight = std::min<int>(dc.clip.right, dc.surface->width);
+  target.clipBottom = std::min<int>(dc.clip.bottom, dc.surface->height);
+  return target;
+}
+
+uint32_t pixelOf(COLORREF colour) {
+  return uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
+}
+
+uint32_t nearestMono(uint32_t pixel) {
+  // Luminance weights 0.299, 0.587, 0.114; white from half-way up (127.5 of 255).
+  uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  return 2 * (299 * r + 587 * g + 114 * b) > 255000 ? 0xFFFFFF : 0;
+}
+
+uint32_t drawnPixel(const Target& target, COLORREF colour) {
+  uint32_t pixel = pixelOf(colour);
+  bool mono = monoScreen() || (target.surface && target.surface->monochrome);
+  return mono ? nearestMono(pixel) : pixel;
+}
+
+Paint brushPaint(const DC& dc, const Brush& brush, const Target& target) {
+  Paint paint;
+  if (brush.style != Brush::Pattern) {
+    for (auto& row : paint.pixels) row.fill(drawnPixel(target, brush.colour));
+    return paint;
+  }
+  uint32_t zero = drawnPixel(target, dc.textColour), one = drawnPixel(target, dc.bkColour);
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column)
+      paint.pixels[row][column] = (brush.pattern[row] >> (7 - column) & 1) ? one : zero;
+  // Surface pixel x is device x - originX, at screen x - originX + screenX; the pattern starts at the
+  // brush origin on the screen.
+  paint.phaseX = target.originX - target.screenX + dc.brushOrgX;
+  paint.phaseY = target.originY - target.screenY + dc.brushOrgY;
+  return paint;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// ---- Host side (gdi_internal.h) ---------------------------------------------------------------------
+
+HDC GdiCreateSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY) {
+  DC dc;
+  dc.surface = surface;
+  dc.originX = originX, dc.originY = originY;
+  dc.clip = clip;
+  dc.screenX = screenX, dc.screenY = screenY;
+  return newDC(dc);
+}
+
+void GdiDeleteSurfaceDC(HDC hdc) {
+  DC* dc = findDC(hdc);
+  if (dc && !dc->memory) freeDC(hdc.value);
+}
+
+bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
+  DC* dc = findDC(hdc);
+  if (!dc) return false;
+  Target target = targetOf(*dc);
+  if (surface) *surface = target.surface;
+  if (originX) *originX = target.originX;
+  if (originY) *originY = target.originY;
+  if (clip) {
+    *clip = target.surface ? RECT{int16_t(target.clipLeft), int16_t(target.clipTop),
+                                  int16_t(target.clipRight), int16_t(target.clipBottom)}
+                           : dc->clip;
+  }
+  return true;
+}
+
+void GdiSetScreen(int numColours, int width, int height) {
+  screen.numColours = numColours;
+  screen.width = width, screen.height = height;
+}
+
+void GdiReset() {
+  slots.clear();
+  nextHandle = 1;
+  stockHandles.fill(0);
+  defaultBitmap = 0;
+  stockMade = false;
+}
+
+// ---- Device capabilities and stock objects ------------------------------------------------------------
+
+// Every picture here is 32-bit RGB, so BITSPIXEL is 32 on either kind of screen; NUMCOLORS is what the
+// host asked for.
+int GetDeviceCaps(HDC hdc, int index) {
+  if (!findDC(hdc)) return 0;
+  switch (index) {
+    case NUMCOLORS: return screen.numColours;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case HORZRES: return screen.width;
+    case VERTRES: return screen.height;
+    default: return 0;
+  }
+}
+
+HGDIOBJ GetStockObject(int index) {
+  makeStock();
+  if (index < 0 || index >= kStockCount) return HGDIOBJ();
+  return HGDIOBJ(stockHandles[index]);   // 0 for the indices between that name nothing
+}
+
+// ---- DCs and bitmaps ----------------------------------------------------------------------------------
+
+// hdc NULL stands for the screen, as does any DC: every memory DC is compatible with the 32-bit screen.
+HDC CreateCompatibleDC(HDC hdc) {
+  if (hdc && !findDC(hdc)) return HDC();
+  DC dc;
+  dc.memory = true;
+  return newDC(dc);
+}
+
+// Only memory DCs are deleted here; a DC on a window belongs to USER (ReleaseDC, EndPaint).
+BOOL DeleteDC(HDC hdc) {
+  DC* dc = findDC(hdc);
+  if (!dc || !dc->memory) return FALSE;
+  freeDC(hdc.value);
+  return TRUE;
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  if (hdc && !findDC(hdc)) return HBITMAP();
+  if (!sizeAllowed(width, height)) return HBITMAP();
+  try {
+    return newBitmap(Surface(width, height, 0));
+  } catch (const std::bad_alloc&) {
+    return HBITMAP();
+  }
+}
+
+// Only monochrome bitmaps (1 plane of 1 bit) are made from bits; bits nullptr gives a black bitmap.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (planes != 1 || bitsPerPixel != 1 || !sizeAllowed(width, height)) return HBITMAP();
+  try {
+    Surface surface(width, height, 0);
+    surface.monochrome = true;
+    if (bits) {
+      const auto* bytes = static_cast<const uint8_t*>(bits);
+      size_t stride = size_t((width + 15) / 16) * 2;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          if (bytes[size_t(y) * stride + size_t(x / 8)] >> (7 - x % 8) & 1) surface.at(x, y) = 0xFFFFFF;
+    }
+    return newBitmap(std::move(surface));
+  } catch (const std::bad_alloc&) {
+    return HBITMAP();
+  }
+}
+
+// ---- Brushes --------------------------------------------------------------------------------------------
+
+HBRUSH CreateSolidBrush(COLORREF colour) {
+  Brush brush;
+  brush.colour = colour & 0xFFFFFF;
+  return HBRUSH(addObject(brush));
+}
+
+// The brush copies the bits, so the bitmap may go at once. A colour bitmap's pixels count as 1 where they
+// are nearer white; a bitmap smaller than 8x8 repeats.
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  auto* source = findAs<Bitmap>(bitmap.value);
+  if (!source) return HBRUSH();
+  const Surface& surface = source->surface;
+  Brush brush;
+  brush.style = Brush::Pattern;
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column)
+      if (nearestMono(surface.at(column % surface.width, row % surface.height)))
+        brush.pattern[row] |= uint8_t(0x80 >> column);
+  return HBRUSH(addObject(brush));
+}
+
+// The pattern is aligned to the DC's brush origin whenever it is drawn, so there is nothing to reset.
+BOOL UnrealizeObject(HGDIOBJ obj) { return findAs<Brush>(obj.value) ? TRUE : FALSE; }
+
+DWORD SetBrushOrg(HDC hdc, int x, int y) {
+  DC* dc = findDC(hdc);
+  if (!dc) return 0;
+  DWORD old = DWORD(MAKELONG(dc->brushOrgX, dc->brushOrgY));
+  dc->brushOrgX = x, dc->brushOrgY = y;
+  return old;
+}
+
+// ---- Selection and deletion -----------------------------------------------------------------------------
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+  DC* dc = findDC(hdc);
+  Object* object = find(obj.value);
+  if (!dc || !object) return HGDIOBJ();
+  uint16_t* slot = nullptr;
+  if (std::holds_alternative<Brush>(object->data)) {
+    slot = &dc->brush;
+  } else if (std::holds_alternative<Pen>(object->data)) {
+    slot = &dc->pen;
+  } else if (std::holds_alternative<FontObject>(object->data)) {
+    slot = &dc->font;
+  } else if (auto* bitmap = std::get_if<Bitmap>(&object->data)) {
+    if (!dc->memory) return HGDIOBJ();
+    if (bitmap->selectedIn && bitmap->selectedIn != hdc.value) return HGDIOBJ();
+    slot = &dc->bitmap;
+  } else {
+    return HGDIOBJ();   // a DC is not a drawing object
+  }
+  uint16_t old = *slot;
+  if (old == obj.value) return HGDIOBJ(old);
+  release(old);
+  *slot = obj.value;
+  hold(obj.value);
+  if (auto* bitmap = std::get_if<Bitmap>(&object->data); bitmap && !object->stock)
+    bitmap->selectedIn = hdc.value;
+  return HGDIOBJ(old);
+}
+
+BOOL DeleteObject(HGDIOBJ obj) {
+  Object* object = find(obj.value);
+  if (!object || object->stock || object->selections > 0 || std::holds_alternative<DC>(object->data))
+    return FALSE;
+  slots[obj.value].reset();
+  return TRUE;
+}
+
+// ---- Attributes ---------------------------------------------------------------------------------------
+
+int SetBkMode(HDC hdc, int mode) {
+  DC* dc = findDC(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  return std::exchange(dc->bkMode, mode);
+}
+
+// Both return 0xFFFFFFFF, which no colour is, for an unknown DC.
+COLORREF SetBkColor(HDC hdc, COLORREF colour) {
+  DC* dc = findDC(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  return std::exchange(dc->bkColour, colour & 0xFFFFFF);
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF colour) {
+  DC* dc = findDC(hdc);
+  if (!dc) return 0xFFFFFFFF;
+  return std::exchange(dc->textColour, colour & 0xFFFFFF);
+}
+
+// Any of the 16 binary modes R2_BLACK (1) to R2_WHITE (16) is drawn; 0 for anything else.
+int SetROP2(HDC hdc, int mode) {
+  DC* dc = findDC(hdc);
+  if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
+  return std::exchange(dc->rop2, mode);
+}

@@ -1,0 +1,213 @@
+// Raster output: PatBlt, BitBlt, Rectangle and RoundRect under the DC's pen, brush and ROP2 mode, and the
+// default mapping of DPtoLP. Every call clips to the DC's clip and marks what it drew dirty.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gdi/gdi_state.h"
+
+using namespace gdi;
+
+namespace {
+
+// The 16 binary modes: bit (2 * pen + destination) of (mode - 1) is the result for that pair of bits,
+// which gives R2_COPYPEN = 13, R2_NOTXORPEN = 10, R2_NOP = 11 and so on.
+uint32_t mix(int mode, uint32_t pen, uint32_t dst) {
+  unsigned table = unsigned(mode - 1);
+  uint32_t result = 0;
+  if (table & 1) result |= ~pen & ~dst;
+  if (table & 2) result |= ~pen & dst;
+  if (table & 4) result |= pen & ~dst;
+  if (table & 8) result |= pen & dst;
+  return result & 0xFFFFFF;
+}
+
+int clamp16(int value) { return std::clamp(value, -0x8000, 0x7FFF); }
+
+// Paints surface pixels [x0, x1) of row y, already clipped, with `paint` under `mode`.
+void span(Surface& surface, int y, int x0, int x1, const Paint& paint, int mode) {
+  bool mono = surface.monochrome;
+  for (int x = x0; x < x1; ++x) {
+    uint32_t& pixel = surface.at(x, y);
+    uint32_t value = mix(mode, paint.at(x, y), pixel);
+    pixel = mono ? nearestMono(value) : value;
+  }
+}
+
+struct Box {
+  int left, top, right, bottom;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+// The device rectangle in surface pixels, cut to the target's clip.
+Box clipped(const Target& target, int left, int top, int right, int bottom) {
+  return Box{std::max(left + target.originX, target.clipLeft), std::max(top + target.originY, target.clipTop),
+             std::min(right + target.originX, target.clipRight),
+             std::min(bottom + target.originY, target.clipBottom)};
+}
+
+// How many pixels row j (counted from the top of the ellipse's box) of a corner leaves out at each side:
+// the first pixel whose centre lies inside the ellipse of ew x eh pixels. Rows at or below the ellipse's
+// centre are full. Integer arithmetic, so that both corners of a row and the top and bottom rows agree
+// to the pixel; sizes are at most 0x7FFF, which keeps every product within 64 bits.
+int cornerInset(int j, int ew, int eh) {
+  if (ew < 2 || eh < 2 || 2 * j + 1 >= eh) return 0;
+  // Pixel i (centre i + 0.5) is inside when (2i + 1 - ew)^2 * eh^2 + (2j + 1 - eh)^2 * ew^2 <= ew^2 eh^2.
+  int64_t dy = eh - 2 * j - 1;
+  int64_t room = int64_t(ew) * ew * (int64_t(eh) * eh - dy * dy);
+  int64_t limit = room / (int64_t(eh) * eh);   // the largest (ew - 2i - 1)^2 that fits
+  auto u = int64_t(std::sqrt(double(limit)));
+  while (u * u > limit) --u;
+  while ((u + 1) * (u + 1) <= limit) ++u;
+  int64_t inset = (ew - 1 - u + 1) / 2;   // the least i with ew - 2i - 1 <= u
+  return int(std::clamp<int64_t>(inset, 0, ew / 2));
+}
+
+// Rectangle and RoundRect. The shape is a span [left + inset, right - inset) per row; its outline is
+// every pixel with a 4-neighbour outside the shape, which gives a 1-pixel, 8-connected line, and the rest
+// is the interior. Each pixel is painted once, by the pen or by the brush.
+BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
+  DC* dc = findDC(hdc);
+  if (!dc) return FALSE;
+  left = clamp16(left), right = clamp16(right), top = clamp16(top), bottom = clamp16(bottom);
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  Target target = targetOf(*dc);
+  auto* pen = findAs<Pen>(dc->pen);
+  auto* brush = findAs<Brush>(dc->brush);
+  bool drawPen = pen && !pen->null, drawBrush = brush && brush->style != Brush::Null;
+  if (target.empty() || (!drawPen && !drawBrush) || dc->rop2 == R2_NOP) return TRUE;
+
+  int width = right - left, height = bottom - top;
+  ew = std::min({std::abs(clamp16(ew)), width, 0x7FFF});
+  eh = std::min({std::abs(clamp16(eh)), height, 0x7FFF});
+  left += target.originX, right += target.originX, top += target.originY, bottom += target.originY;
+  Box box{std::max(left, target.clipLeft), std::max(top, target.clipTop), std::min(right, target.clipRight),
+          std::min(bottom, target.clipBottom)};
+  if (box.empty()) return TRUE;
+
+  auto inset = [&](int y) { return cornerInset(std::min(y - top, bottom - 1 - y), ew, eh); };
+  Paint penPaint;
+  if (drawPen)
+    for (auto& row : penPaint.pixels) row.fill(drawnPixel(target, pen->colour));
+  Paint brushPaintOf = drawBrush ? brushPaint(*dc, *brush, target) : Paint{};
+  Surface& surface = *target.surface;
+  auto paint = [&](int y, int x0, int x1, bool outline) {
+    x0 = std::max(x0, box.left), x1 = std::min(x1, box.right);
+    if (x0 >= x1 || (outline ? !drawPen : !drawBrush)) return;
+    span(surface, y, x0, x1, outline ? penPaint : brushPaintOf, dc->rop2);
+  };
+  for (int y = box.top; y < box.bottom; ++y) {
+    int in = inset(y), rowLeft = left + in, rowRight = right - in;
+    if (rowRight <= rowLeft) continue;
+    int innerLeft = rowRight, innerRight = rowRight;   // empty unless both neighbouring rows are in
+    if (y > top && y < bottom - 1) {
+      int above = inset(y - 1), below = inset(y + 1);
+      innerLeft = std::max({rowLeft + 1, left + above, left + below});
+      innerRight = std::min({rowRight - 1, right - above, right - below});
+      if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
+    }
+    paint(y, rowLeft, innerLeft, true);
+    paint(y, innerLeft, innerRight, false);
+    paint(y, innerRight, rowRight, true);
+  }
+  surface.markDirty(box.left, box.top, box.right, box.bottom);
+  return TRUE;
+}
+
+}  // namespace
+
+// Negative sizes extend left or up from (x, y). PATCOPY and PATINVERT with the null brush draw nothing.
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  DC* dc = findDC(hdc);
+  if (!dc) return FALSE;
+  int mode;
+  switch (rop) {
+    case PATCOPY: mode = R2_COPYPEN; break;
+    case PATINVERT: mode = R2_XORPEN; break;
+    case DSTINVERT: mode = R2_NOT; break;
+    case BLACKNESS: mode = R2_BLACK; break;
+    case WHITENESS: mode = R2_WHITE; break;
+    default: return FALSE;
+  }
+  x = clamp16(x), y = clamp16(y), width = clamp16(width), height = clamp16(height);
+  if (width < 0) x += width, width = -width;
+  if (height < 0) y += height, height = -height;
+  Target target = targetOf(*dc);
+  if (target.empty()) return TRUE;
+  Paint paint;
+  if (rop == PATCOPY || rop == PATINVERT) {
+    auto* brush = findAs<Brush>(dc->brush);
+    if (!brush || brush->style == Brush::Null) return TRUE;
+    paint = brushPaint(*dc, *brush, target);
+  }
+  Box box = clipped(target, x, y, x + width, y + height);
+  if (box.empty()) return TRUE;
+  for (int row = box.top; row < box.bottom; ++row) span(*target.surface, row, box.left, box.right, paint, mode);
+  target.surface->markDirty(box.left, box.top, box.right, box.bottom);
+  return TRUE;
+}
+
+// SRCCOPY from any DC that has pixels (a memory DC's bitmap or a window's surface); the raster operations
+// that ignore the source go to PatBlt. Source pixels outside the source's clip leave the destination as
+// it was. Monochrome to colour: 0 bits in the destination's text colour, 1 bits in its background colour;
+// colour to monochrome: the nearer of black and white. Source and destination may overlap.
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
+  if (rop == PATCOPY || rop == PATINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS)
+    return PatBlt(dst, x, y, width, height, rop);
+  DC* to = findDC(dst);
+  DC* from = findDC(src);
+  if (!to || !from || rop != SRCCOPY || width < 0 || height < 0) return FALSE;
+  Target in = targetOf(*from), out = targetOf(*to);
+  if (!in.surface) return FALSE;
+  x = clamp16(x), y = clamp16(y), width = clamp16(width), height = clamp16(height);
+  xSrc = clamp16(xSrc), ySrc = clamp16(ySrc);
+  if (out.empty() || width == 0 || height == 0) return TRUE;
+
+  Box box = clipped(out, x, y, x + width, y + height);
+  if (box.empty()) return TRUE;
+  // Surface pixel (px, py) of the destination comes from source surface pixel (px + dx, py + dy).
+  int dx = xSrc - x + in.originX - out.originX, dy = ySrc - y + in.originY - out.originY;
+  bool fromMono = in.surface->monochrome, toMono = out.surface->monochrome;
+  uint32_t zero = drawnPixel(out, to->textColour), one = drawnPixel(out, to->bkColour);
+  int w = box.right - box.left, h = box.bottom - box.top;
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  std::vector<bool> present(pixels.size());
+  for (int row = 0; row < h; ++row) {
+    int sy = box.top + row + dy;
+    if (sy < in.clipTop || sy >= in.clipBottom) continue;
+    for (int column = 0; column < w; ++column) {
+      int sx = box.left + column + dx;
+      if (sx < in.clipLeft || sx >= in.clipRight) continue;
+      uint32_t pixel = in.surface->at(sx, sy);
+      if (fromMono && !toMono) {
+        pixel = pixel ? one : zero;
+      } else if (toMono) {
+        pixel = nearestMono(pixel);
+      }
+      pixels[size_t(row) * w + column] = pixel;
+      present[size_t(row) * w + column] = true;
+    }
+  }
+  for (int row = 0; row < h; ++row)
+    for (int column = 0; column < w; ++column)
+      if (present[size_t(row) * w + column])
+        out.surface->at(box.left + column, box.top + row) = pixels[size_t(row) * w + column];
+  out.surface->markDirty(box.left, box.top, box.right, box.bottom);
+  return TRUE;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  return shape(hdc, left, top, right, bottom, 0, 0);
+}
+
+// Each corner is the quarter of an ellipse of ellipseWidth x ellipseHeight pixels (cut to the shape's own
+// size) whose box sits in that corner; the four corners are mirror images of each other.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
+  return shape(hdc, left, top, right, bottom, ellipseWidth, ellipseHeight);
+}
+
+BOOL DPtoLP(HDC hdc, POINT* points, int count) {
+  if (!findDC(hdc) || count < 0 || (count > 0 && !points)) return FALSE;
+  return TRUE;
+}

@@ -1,0 +1,106 @@
+// The GDI's object table and what each object holds, shared by the object, raster and text parts of the
+// GDI (gdi_objects.cpp, gdi_raster.cpp, gdi_text.cpp). Nothing outside platform/gdi/ includes this.
+// The GDI is called from the program's one thread only, so nothing here locks.
+#ifndef TALLIX_PLATFORM_GDI_STATE_H
+#define TALLIX_PLATFORM_GDI_STATE_H
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "surface.h"
+#include "win16.h"
+
+namespace gdi {
+
+struct Font;  // a rasterised bitmap font (gdi_text.cpp)
+
+struct Brush {
+  enum Style { Solid, Pattern, Null } style = Solid;
+  COLORREF colour = 0;
+  // Pattern rows top to bottom; the high bit of each is the leftmost pixel. 0 bits take the text colour
+  // and 1 bits the background colour of the DC that draws.
+  std::array<uint8_t, 8> pattern{};
+};
+
+struct Pen {
+  bool null = false;
+  COLORREF colour = 0;
+};
+
+struct FontObject {
+  const Font* font = nullptr;  // null when the font file could not be read
+};
+// The two stock fonts, rasterised on first use; null when FreeType cannot read the embedded file.
+const Font* systemFont();
+const Font* oemFixedFont();
+
+struct Bitmap {
+  Surface surface;
+  uint16_t selectedIn = 0;  // the memory DC holding it, 0 for none (the shared default bitmap: always 0)
+};
+
+struct DC {
+  // A surface DC draws into `surface` (nullptr: it draws nothing); a memory DC into its bitmap's surface.
+  bool memory = false;
+  Surface* surface = nullptr;
+  int originX = 0, originY = 0;   // surface pixel of device point (0, 0)
+  RECT clip{};                    // surface pixels, right and bottom exclusive
+  int screenX = 0, screenY = 0;   // screen position of device point (0, 0)
+
+  uint16_t bitmap = 0, brush = 0, pen = 0, font = 0;
+  COLORREF textColour = RGB(0, 0, 0);
+  COLORREF bkColour = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  int brushOrgX = 0, brushOrgY = 0;   // screen coordinates
+};
+
+struct Object {
+  bool stock = false;
+  int selections = 0;   // how many DCs hold it; a held object cannot be deleted
+  std::variant<DC, Brush, Pen, FontObject, Bitmap> data;
+};
+
+// The table behind every GDI handle. Stock objects are made on first use, in a fixed order, so that
+// their handles are the same in every run.
+Object* find(uint16_t handle);
+template <class T>
+T* findAs(uint16_t handle) {
+  Object* object = find(handle);
+  return object ? std::get_if<T>(&object->data) : nullptr;
+}
+inline DC* findDC(HDC hdc) { return findAs<DC>(hdc.value); }
+
+// Where a DC's drawing lands: surface (null when it draws nothing), device origin, clip within the
+// surface's bounds, and the screen position of device (0, 0), which aligns pattern brushes.
+struct Target {
+  Surface* surface = nullptr;
+  int originX = 0, originY = 0;
+  int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+  int screenX = 0, screenY = 0;
+  bool empty() const { return !surface || clipRight <= clipLeft || clipBottom <= clipTop; }
+};
+Target targetOf(const DC& dc);
+
+// Colours as the target stores them: surface pixels are 0x00RRGGBB. On a monochrome surface, or
+// anywhere on a 2-colour screen, every colour drawn is the nearer of black and white by luminance.
+uint32_t pixelOf(COLORREF colour);
+uint32_t nearestMono(uint32_t pixel);
+uint32_t drawnPixel(const Target& target, COLORREF colour);
+bool monoScreen();
+
+// The pen or brush colour, 8 x 8 pixels ready for the target, indexed [row][column] by surface pixel
+// (x, y) as [(y - phaseY) & 7][(x - phaseX) & 7]. A solid brush has all 64 the same.
+struct Paint {
+  std::array<std::array<uint32_t, 8>, 8> pixels{};
+  int phaseX = 0, phaseY = 0;
+  uint32_t at(int x, int y) const { return pixels[(y - phaseY) & 7][(x - phaseX) & 7]; }
+};
+Paint brushPaint(const DC& dc, const Brush& brush, const Target& target);
+
+}  // namespace gdi
+
+#endif  // TALLIX_PLATFORM_GDI_STATE_H
