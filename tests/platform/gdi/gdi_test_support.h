@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -48,9 +49,9 @@ inline std::string Picture(const Surface& surface, std::map<uint32_t, char> lege
 }
 
 // The same, for a picture written in the test as one string per row.
-inline std::string Rows(std::initializer_list<const char*> rows) {
+inline std::string Rows(const std::vector<std::string>& rows) {
   std::string text;
-  for (const char* row : rows) text += std::string(row) + '\n';
+  for (const std::string& row : rows) text += row + '\n';
   return text;
 }
 
