@@ -63,16 +63,20 @@ void DispatchKey(KeyCode key);
 
 // ---- Entry line (the text lives in DisplayText; X follows it after every edit) -------------------------
 
-// Types ch ('0'..'9', 'A'..'F', '.', or 'X' for the exponent mark): ignored when the current base does
-// not allow it; answers a pending digit prompt; otherwise starts an entry (Lift(0.0)) when none is open
+// Types ch ('0'..'9', 'A'..'F', '.', or 'X' for the exponent mark; anything else is ignored): ignored
+// when the current base does not allow it; while a digit prompt is pending, '0'..'9' set DisplayDigits
+// and any other character but '.' is ignored; otherwise starts an entry (Lift(0.0)) when none is open
 // and appends within the length limit.
 void EnterChar(char ch);
-void ChangeEntrySign();   // CHS during an entry: the exponent's sign, else the number's
+// CHS during an entry: the exponent's sign, else the number's. A '-' that would not fit the 59
+// characters of DisplayText leaves text and X as they are.
+void ChangeEntrySign();
 void Backspace();         // removes the last character; an emptied entry ends with X = 0
 void ClearEntry();        // EntryActive <- 0, DisplayText <- ""
 void ParseEntry();        // X <- DisplayText read in NumberBase; never fails
 
-// Formats X into DisplayText by NumberBase, EntryActive, DisplayMode and DisplayDigits.
+// Formats X into DisplayText by NumberBase, EntryActive, DisplayMode and DisplayDigits. The entry-active
+// form of a value whose fixed text would exceed 59 characters is the exponent form with 9 decimals.
 void Refresh();
 
 // ---- Scientific helpers --------------------------------------------------------------------------------

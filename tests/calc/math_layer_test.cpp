@@ -32,6 +32,7 @@ TEST_F(CalcTest, FailureTableOfTheOneArgumentFunctions) {
       {"log of a denormal", CheckedLog, 4.9e-324, 0, std::log(4.9e-324)},
       {"exp of 710", CheckedExp, 710, 104, kLargest},
       {"exp of 709", CheckedExp, 709, 0, std::exp(709.0)},
+      {"exp of +inf is an overflow too", CheckedExp, kInf, 104, kLargest},
       {"exp of -1000 underflows silently", CheckedExp, -1000, 0, 0.0},
       {"10^309", PowOfTen, 309, 104, kLargest},
       {"10^-400 underflows silently", PowOfTen, -400, 0, 0.0},
