@@ -1,0 +1,431 @@
+// The SDL2 backend: native windows, presentation through the window framebuffer, input translation,
+// cursors, icons and the desktop clipboard.
+#include "sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "sdl_input.h"
+
+namespace {
+
+struct NativeWindow {
+  SDL_Window* sdl = nullptr;
+  int width = 0, height = 0;   // program pixels
+  BackendWindow owner = 0;
+  bool shown = false;
+  // What the platform last presented: the backend repaints from it whenever the desktop asks (exposure,
+  // restore) without waiting for the platform.
+  std::vector<uint32_t> picture;
+};
+
+}  // namespace
+
+struct SdlBackend::State {
+  Backend table{};
+  int scale = 1;
+  std::map<BackendWindow, NativeWindow> windows;
+  BackendWindow nextWindow = 1;
+  // Cursors by the hash of their image: the program sets its cursor on every mouse move, and building an
+  // SDL cursor each time would be wasteful.
+  std::unordered_map<uint64_t, SDL_Cursor*> cursors;
+  std::vector<uint32_t> scaled;   // scratch rows for present
+  bool quitSeen = false;
+
+  ~State() {
+    for (auto& [id, window] : windows) SDL_DestroyWindow(window.sdl);
+    for (auto& [hash, cursor] : cursors) SDL_FreeCursor(cursor);
+    SDL_Quit();
+  }
+
+  NativeWindow* find(BackendWindow id) {
+    auto it = windows.find(id);
+    return it == windows.end() ? nullptr : &it->second;
+  }
+
+  BackendWindow fromSdl(Uint32 sdlId) const {
+    for (const auto& [id, window] : windows)
+      if (SDL_GetWindowID(window.sdl) == sdlId) return id;
+    return 0;
+  }
+
+  // Copies the area (x, y, w, h) of the window's picture, in program pixels, to its framebuffer as
+  // scale × scale blocks and shows it.
+  void show(NativeWindow& window, int x, int y, int w, int h) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
+    if (surface == nullptr) return;
+    // The window manager may have forced another size on us; we show what fits.
+    int limitW = std::min(window.width, surface->w / scale);
+    int limitH = std::min(window.height, surface->h / scale);
+    int right = std::min(x + w, limitW), bottom = std::min(y + h, limitH);
+    x = std::max(x, 0), y = std::max(y, 0);
+    if (right <= x || bottom <= y) return;
+    w = right - x, h = bottom - y;
+
+    const int n = scale;
+    const int rowPixels = w * n;
+    scaled.resize(size_t(rowPixels) * size_t(h) * size_t(n));
+    for (int row = 0; row < h; ++row) {
+      const uint32_t* src = &window.picture[size_t(y + row) * size_t(window.width) + size_t(x)];
+      uint32_t* dst = &scaled[size_t(row) * size_t(n) * size_t(rowPixels)];
+      for (int col = 0; col < w; ++col) std::fill_n(dst + col * n, n, src[col]);
+      for (int copy = 1; copy < n; ++copy)
+        std::memcpy(dst + size_t(copy) * size_t(rowPixels), dst, size_t(rowPixels) * sizeof(uint32_t));
+    }
+
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* target = static_cast<uint8_t*>(surface->pixels) + size_t(y * n) * size_t(surface->pitch) +
+                   size_t(x * n) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(rowPixels, h * n, SDL_PIXELFORMAT_RGB888, scaled.data(),
+                      rowPixels * int(sizeof(uint32_t)), surface->format->format, target, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+    if (!window.shown) return;
+    SDL_Rect rect{x * n, y * n, w * n, h * n};
+    SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
+  }
+
+  void showAll(NativeWindow& window) { show(window, 0, 0, window.width, window.height); }
+
+  SDL_Cursor* cursorFor(const BackendImage& image) {
+    // FNV-1a over everything that makes the cursor look different.
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+      for (size_t i = 0; i < size; ++i) hash = (hash ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    const size_t count = size_t(image.width) * size_t(image.height);
+    int header[4] = {image.width, image.height, image.hotX, image.hotY};
+    mix(header, sizeof header);
+    mix(image.argb, count * sizeof(uint32_t));
+    if (image.invert != nullptr) mix(image.invert, count);
+    if (auto it = cursors.find(hash); it != cursors.end()) return it->second;
+
+    // SDL2 cannot invert the screen under a cursor on any desktop (its own two-colour cursors turn
+    // inverting pixels black), so we draw those pixels black and give them a white rim where they border
+    // transparent ones, which keeps the shape visible on dark and light backgrounds alike.
+    const int n = scale;
+    const int w = image.width * n, h = image.height * n;
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    auto source = [&image](int sx, int sy) -> uint32_t {
+      if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) return 0;
+      size_t i = size_t(sy) * size_t(image.width) + size_t(sx);
+      if (image.invert != nullptr && image.invert[i]) return 0xFF000000u;
+      return image.argb[i];
+    };
+    auto inverts = [&image](int sx, int sy) {
+      if (image.invert == nullptr || sx < 0 || sy < 0 || sx >= image.width || sy >= image.height)
+        return false;
+      return image.invert[size_t(sy) * size_t(image.width) + size_t(sx)] != 0;
+    };
+    for (int sy = 0; sy < image.height; ++sy) {
+      for (int sx = 0; sx < image.width; ++sx) {
+        uint32_t colour = source(sx, sy);
+        if ((colour >> 24) == 0 && (inverts(sx - 1, sy) || inverts(sx + 1, sy) || inverts(sx, sy - 1) ||
+                                    inverts(sx, sy + 1)))
+          colour = 0xFFFFFFFFu;
+        for (int dy = 0; dy < n; ++dy)
+          std::fill_n(&pixels[size_t(sy * n + dy) * size_t(w) + size_t(sx * n)], n, colour);
+      }
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return nullptr;
+    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX * n + n / 2, image.hotY * n + n / 2);
+    SDL_FreeSurface(surface);
+    if (cursor != nullptr) cursors.emplace(hash, cursor);
+    return cursor;
+  }
+
+  // Fills *event from an SDL event; false for events the platform has no use for.
+  bool translate(const SDL_Event& e, BackendEvent* event) {
+    *event = BackendEvent{};
+    switch (e.type) {
+      case SDL_QUIT:
+        quitSeen = true;
+        event->type = BackendEvent::Quit;
+        return true;
+      case SDL_WINDOWEVENT: {
+        BackendWindow id = fromSdl(e.window.windowID);
+        NativeWindow* window = find(id);
+        if (window == nullptr) return false;
+        event->window = id;
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            event->type = BackendEvent::Close;
+            return true;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Repaint at once from our copy, then let the platform present anything newer.
+            showAll(*window);
+            event->type = BackendEvent::Expose;
+            return true;
+          default:
+            return false;
+        }
+      }
+      case SDL_MOUSEMOTION:
+        event->type = BackendEvent::MouseMove;
+        event->window = fromSdl(e.motion.windowID);
+        event->x = ToProgramPixels(e.motion.x, scale);
+        event->y = ToProgramPixels(e.motion.y, scale);
+        event->modifiers = SdlModifiers(uint16_t(SDL_GetModState()));
+        return event->window != 0;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button > SDL_BUTTON_RIGHT) return false;
+        event->type = e.type == SDL_MOUSEBUTTONDOWN ? BackendEvent::MouseDown : BackendEvent::MouseUp;
+        event->window = fromSdl(e.button.windowID);
+        event->x = ToProgramPixels(e.button.x, scale);
+        event->y = ToProgramPixels(e.button.y, scale);
+        event->button = e.button.button;   // SDL numbers left, middle, right 1, 2, 3 as we do
+        event->modifiers = SdlModifiers(uint16_t(SDL_GetModState()));
+        return event->window != 0;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        event->type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
+        event->window = fromSdl(e.key.windowID);
+        event->key = SdlVirtualKey(e.key.keysym.sym, e.key.keysym.mod);
+        event->modifiers = SdlModifiers(e.key.keysym.mod);
+        return event->window != 0 && event->key != 0;
+      }
+      default:
+        return false;
+    }
+  }
+};
+
+namespace {
+
+SdlBackend::State& Self(void* self) { return *static_cast<SdlBackend::State*>(self); }
+
+BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
+  auto& s = Self(self);
+  if (desc->width <= 0 || desc->height <= 0) return 0;
+  const int w = desc->width * s.scale, h = desc->height * s.scale;
+  NativeWindow* owner = s.find(desc->owner);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (owner != nullptr) {
+    int ox = 0, oy = 0, ow = 0, oh = 0;
+    SDL_GetWindowPosition(owner->sdl, &ox, &oy);
+    SDL_GetWindowSize(owner->sdl, &ow, &oh);
+    x = ox + (ow - w) / 2;
+    y = oy + (oh - h) / 2;
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (desc->resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (owner != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
+  SDL_Window* sdl = SDL_CreateWindow(desc->title, x, y, w, h, flags);
+  if (sdl == nullptr) return 0;
+  // A dialog stays above its owner and moves with it; SDL can say so only on X11 and ignores it elsewhere.
+  if (owner != nullptr) SDL_SetWindowModalFor(sdl, owner->sdl);
+
+  BackendWindow id = s.nextWindow++;
+  NativeWindow& window = s.windows[id];
+  window.sdl = sdl;
+  window.width = desc->width;
+  window.height = desc->height;
+  window.owner = owner != nullptr ? desc->owner : 0;
+  window.picture.assign(size_t(desc->width) * size_t(desc->height), 0xFFFFFFu);
+  return id;
+}
+
+void DestroyWindowImpl(void* self, BackendWindow id) {
+  auto& s = Self(self);
+  NativeWindow* window = s.find(id);
+  if (window == nullptr) return;
+  BackendWindow ownerId = window->owner;
+  bool hadFocus = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SDL_DestroyWindow(window->sdl);
+  s.windows.erase(id);
+  // Without a window manager nobody else hands the keyboard back to the owner of a closed dialog.
+  if (NativeWindow* owner = s.find(ownerId); owner != nullptr && owner->shown && hadFocus) {
+    SDL_RaiseWindow(owner->sdl);
+    SDL_SetWindowInputFocus(owner->sdl);
+  }
+}
+
+void ShowWindowImpl(void* self, BackendWindow id, bool shown) {
+  auto& s = Self(self);
+  NativeWindow* window = s.find(id);
+  if (window == nullptr || window->shown == shown) return;
+  window->shown = shown;
+  if (!shown) {
+    SDL_HideWindow(window->sdl);
+    return;
+  }
+  SDL_ShowWindow(window->sdl);
+  // A window the user just opened takes the keyboard, as a newly started program or a dialog does.
+  SDL_RaiseWindow(window->sdl);
+  SDL_SetWindowInputFocus(window->sdl);
+  s.showAll(*window);
+}
+
+void PresentImpl(void* self, BackendWindow id, const uint32_t* pixels, int stride, int x, int y, int w,
+                 int h) {
+  auto& s = Self(self);
+  NativeWindow* window = s.find(id);
+  if (window == nullptr) return;
+  int right = std::min(x + w, window->width), bottom = std::min(y + h, window->height);
+  x = std::max(x, 0), y = std::max(y, 0);
+  if (right <= x || bottom <= y) return;
+  for (int row = y; row < bottom; ++row)
+    std::memcpy(&window->picture[size_t(row) * size_t(window->width) + size_t(x)],
+                pixels + ptrdiff_t(row) * stride + x, size_t(right - x) * sizeof(uint32_t));
+  s.show(*window, x, y, right - x, bottom - y);
+}
+
+void SetCursorImpl(void* self, const BackendImage* image) {
+  auto& s = Self(self);
+  SDL_Cursor* cursor = nullptr;
+  if (image != nullptr && image->argb != nullptr && image->width > 0 && image->height > 0)
+    cursor = s.cursorFor(*image);
+  if (cursor == nullptr) cursor = SDL_GetDefaultCursor();
+  if (cursor != SDL_GetCursor()) SDL_SetCursor(cursor);
+}
+
+void SetIconImpl(void* self, BackendWindow id, const BackendImage* icon) {
+  auto& s = Self(self);
+  NativeWindow* window = s.find(id);
+  if (window == nullptr || icon == nullptr || icon->argb == nullptr) return;
+  std::vector<uint32_t> argb(icon->argb, icon->argb + size_t(icon->width) * size_t(icon->height));
+  // An icon cannot invert the desktop under it; those pixels become see-through.
+  if (icon->invert != nullptr)
+    for (size_t i = 0; i < argb.size(); ++i)
+      if (icon->invert[i]) argb[i] = 0;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
+                                                            icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window->sdl, surface);   // SDL copies the pixels
+  SDL_FreeSurface(surface);
+}
+
+bool WaitEventImpl(void* self, BackendEvent* event) {
+  auto& s = Self(self);
+  if (s.quitSeen) return false;
+  SDL_Event e;
+  while (SDL_WaitEvent(&e)) {
+    if (s.translate(e, event)) return true;
+  }
+  // SDL_WaitEvent fails only when the event system is gone: nothing more will come.
+  return false;
+}
+
+bool GetClipboardTextImpl(void*, std::string* utf8) {
+  if (!SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  bool any = *text != '\0';
+  if (any) *utf8 = text;
+  SDL_free(text);
+  return any;
+}
+
+void SetClipboardTextImpl(void*, const std::string& utf8) {
+  SDL_SetClipboardText(utf8.c_str());
+  // X11 programs read the primary selection unless told otherwise (xclip -o, middle click): offer the
+  // copied number there too.
+  SDL_SetPrimarySelectionText(utf8.c_str());
+}
+
+void WindowPositionImpl(void* self, BackendWindow id, int* x, int* y) {
+  auto& s = Self(self);
+  *x = *y = 0;
+  NativeWindow* window = s.find(id);
+  if (window == nullptr) return;
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window->sdl, &wx, &wy);
+  *x = ToProgramPixels(wx, s.scale);
+  *y = ToProgramPixels(wy, s.scale);
+}
+
+bool OpenVideo(const char* driver) {
+  if (driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
+  // A calculator is no game: let the screen saver run, keep the compositor, and do not end the program
+  // behind the platform's back when its last window closes (the platform decides that).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_APP_NAME, "Tallix");
+
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  bool opened = false;
+  if (chosen != nullptr && *chosen != '\0') {
+    opened = OpenVideo(nullptr);
+  } else {
+    // X11 first: it is the driver with a true window framebuffer. SDL's own order would also try the
+    // console (KMS), where a fixed-size desktop program has no business.
+    opened = OpenVideo("x11");
+    if (!opened && wayland != nullptr && *wayland != '\0') opened = OpenVideo("wayland");
+  }
+  if (!opened) {
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+      *reason = "no display found (DISPLAY is not set)";
+    else
+      *reason = std::string("cannot open display \"") + (display ? display : wayland ? wayland : "") +
+                "\" (" + SDL_GetError() + ")";
+    SDL_Quit();
+    return nullptr;
+  }
+  // The window framebuffer without a GPU texture behind it: a few MB instead of a GL context's hundred.
+  // Only drivers with a framebuffer of their own (X11) can do without; the others need the texture.
+  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Keys come as key events; no text input method should stand between them and the program.
+  SDL_StopTextInput();
+
+  auto state = std::make_unique<State>();
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) dpi = 0;
+  const char* setting = std::getenv("TALLIX_SCALE");
+  bool ignored = false;
+  state->scale = ChooseSdlScale(setting, dpi, &ignored);
+  if (ignored)
+    std::fprintf(stderr, "TALLIX_SCALE=%s ignored: not a whole number from 1 to %d\n", setting, MaxSdlScale);
+
+  Backend& t = state->table;
+  t.name = "sdl";
+  t.self = state.get();
+  t.createWindow = CreateWindowImpl;
+  t.destroyWindow = DestroyWindowImpl;
+  t.showWindow = ShowWindowImpl;
+  t.present = PresentImpl;
+  t.setCursor = SetCursorImpl;
+  t.setIcon = SetIconImpl;
+  t.waitEvent = WaitEventImpl;
+  t.getClipboardText = GetClipboardTextImpl;
+  t.setClipboardText = SetClipboardTextImpl;
+  t.windowPosition = WindowPositionImpl;
+  return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+SdlBackend::~SdlBackend() = default;
+
+Backend* SdlBackend::table() { return &state_->table; }
+
+int SdlBackend::scale() const { return state_->scale; }
+
+void SdlBackend::screenSize(int* width, int* height) const {
+  SDL_Rect bounds{0, 0, 1024, 768};
+  SDL_GetDisplayBounds(0, &bounds);
+  *width = bounds.w / state_->scale;
+  *height = bounds.h / state_->scale;
+}

@@ -1,0 +1,36 @@
+// The desktop backend: one SDL2 window per top-level window, drawn through SDL's window framebuffer (no
+// GPU), the desktop clipboard, cursors and icons from the program's images, and integer scaling on
+// high-density screens. The platform draws the pictures; this only shows them and carries input back.
+#ifndef TALLIX_SDL_BACKEND_H
+#define TALLIX_SDL_BACKEND_H
+
+#include <memory>
+#include <string>
+
+#include "../../backend.h"
+
+class SdlBackend {
+ public:
+  // Opens SDL's video. Returns nullptr, with a one-line reason in *reason, when there is no display to
+  // open (no DISPLAY, or the X server refuses us).
+  static std::unique_ptr<SdlBackend> create(std::string* reason);
+  ~SdlBackend();
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // The function table to hand to PlatformStart; valid as long as this object.
+  Backend* table();
+
+  // Every program pixel is shown as a scale × scale block; mouse positions are divided back.
+  int scale() const;
+  // The desktop's size in program pixels (the screen size the program should be told).
+  void screenSize(int* width, int* height) const;
+
+  struct State;
+
+ private:
+  explicit SdlBackend(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+#endif  // TALLIX_SDL_BACKEND_H

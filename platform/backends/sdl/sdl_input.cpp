@@ -1,0 +1,93 @@
+// SDL keys and modifiers to the platform's virtual keys, and the choice of the integer scale.
+#include "sdl_input.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "../../backend.h"
+
+namespace {
+
+// Virtual-key codes as backend.h defines them (the values of the 16-bit platform's VK_* constants); the
+// backend does not see win16.h, so the few it produces are named here.
+enum : uint16_t {
+  VkBack = 0x08, VkTab = 0x09, VkClear = 0x0C, VkReturn = 0x0D,
+  VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkPause = 0x13, VkCapital = 0x14,
+  VkEscape = 0x1B, VkSpace = 0x20, VkPrior = 0x21, VkNext = 0x22, VkEnd = 0x23, VkHome = 0x24,
+  VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28, VkInsert = 0x2D, VkDelete = 0x2E,
+  VkNumpad0 = 0x60, VkMultiply = 0x6A, VkAdd = 0x6B, VkSubtract = 0x6D, VkDecimal = 0x6E,
+  VkDivide = 0x6F, VkF1 = 0x70,
+};
+
+// The keypad's digit keys double as cursor keys while num lock is off, as on the PC keyboard the
+// program was made for: Shift+Insert works from the keypad's 0 too.
+uint16_t KeypadKey(SDL_Keycode sym, bool numLock) {
+  static constexpr uint16_t cursorKeys[10] = {VkInsert, VkEnd,   VkDown, VkNext,  VkLeft,
+                                              VkClear,  VkRight, VkHome, VkUp,    VkPrior};
+  int digit = -1;
+  if (sym == SDLK_KP_0) digit = 0;
+  else if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) digit = 1 + int(sym - SDLK_KP_1);
+  if (digit >= 0) return numLock ? uint16_t(VkNumpad0 + digit) : cursorKeys[digit];
+  switch (sym) {
+    case SDLK_KP_PERIOD: return numLock ? VkDecimal : VkDelete;
+    case SDLK_KP_ENTER: return VkReturn;
+    case SDLK_KP_PLUS: return VkAdd;
+    case SDLK_KP_MINUS: return VkSubtract;
+    case SDLK_KP_MULTIPLY: return VkMultiply;
+    case SDLK_KP_DIVIDE: return VkDivide;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+uint16_t SdlVirtualKey(SDL_Keycode sym, uint16_t mod) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return uint16_t('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return uint16_t('0' + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return uint16_t(VkF1 + (sym - SDLK_F1));
+  switch (sym) {
+    case SDLK_BACKSPACE: return VkBack;
+    case SDLK_TAB: return VkTab;
+    case SDLK_RETURN: return VkReturn;
+    case SDLK_ESCAPE: return VkEscape;
+    case SDLK_SPACE: return VkSpace;
+    case SDLK_PAGEUP: return VkPrior;
+    case SDLK_PAGEDOWN: return VkNext;
+    case SDLK_END: return VkEnd;
+    case SDLK_HOME: return VkHome;
+    case SDLK_LEFT: return VkLeft;
+    case SDLK_UP: return VkUp;
+    case SDLK_RIGHT: return VkRight;
+    case SDLK_DOWN: return VkDown;
+    case SDLK_INSERT: return VkInsert;
+    case SDLK_DELETE: return VkDelete;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VkShift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VkControl;
+    case SDLK_LALT: case SDLK_RALT: return VkMenu;
+    case SDLK_PAUSE: return VkPause;
+    case SDLK_CAPSLOCK: return VkCapital;
+    default: return KeypadKey(sym, (mod & KMOD_NUM) != 0);
+  }
+}
+
+uint16_t SdlModifiers(uint16_t mod) {
+  uint16_t bits = 0;
+  if (mod & KMOD_SHIFT) bits |= BackendShift;
+  if (mod & KMOD_CTRL) bits |= BackendCtrl;
+  if (mod & KMOD_ALT) bits |= BackendAlt;
+  return bits;
+}
+
+int ChooseSdlScale(const char* setting, float dpi, bool* ignored) {
+  *ignored = false;
+  if (setting != nullptr && *setting != '\0') {
+    char* end = nullptr;
+    long n = std::strtol(setting, &end, 10);
+    if (*end == '\0' && n >= 1 && n <= MaxSdlScale) return int(n);
+    *ignored = true;
+  }
+  if (!(dpi > 0)) return 1;
+  long steps = std::lround(dpi / 96.0f);
+  if (steps < 1) return 1;
+  return steps > MaxSdlScale ? MaxSdlScale : int(steps);
+}

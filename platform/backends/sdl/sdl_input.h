@@ -1,0 +1,32 @@
+// The pure parts of the SDL backend, kept apart so that they can be tested without a display: SDL keys to
+// virtual-key codes, SDL modifier bits to BackendModifier bits, the choice of the integer scale, and the
+// mapping of window pixels back to program pixels.
+#ifndef TALLIX_SDL_INPUT_H
+#define TALLIX_SDL_INPUT_H
+
+#include <cstdint>
+
+#include <SDL.h>
+
+// The virtual-key code for an SDL key with the modifier state `mod` (SDL's KMOD_* bits; only num lock
+// matters, for the keypad); 0 for keys the platform has no code for.
+uint16_t SdlVirtualKey(SDL_Keycode sym, uint16_t mod);
+
+// BackendModifier bits for SDL's KMOD_* bits.
+uint16_t SdlModifiers(uint16_t mod);
+
+constexpr int MaxSdlScale = 8;
+
+// The scale: the environment's setting `setting` (the text of TALLIX_SCALE, nullptr when unset) when it is
+// a whole number from 1 to MaxSdlScale, otherwise one step per 96 dots per inch of `dpi` (the nearest
+// step, at least 1; 1 when the density is unknown, dpi <= 0). *ignored is set when `setting` was present
+// but unusable.
+int ChooseSdlScale(const char* setting, float dpi, bool* ignored);
+
+// A window pixel coordinate divided by the scale, rounding down also left of and above the window (where
+// the mouse can be while a button is held).
+inline int ToProgramPixels(int windowPixels, int scale) {
+  return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
+}
+
+#endif  // TALLIX_SDL_INPUT_H

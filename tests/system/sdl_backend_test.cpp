@@ -1,0 +1,314 @@
+// The SDL backend on its own in a real X server: windows, pictures at scale 1 and 2, input, exposure,
+// icons, dialogs over their owner and the clipboard as other programs see it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "harness.h"
+#include "sdl_backend.h"
+
+namespace {
+
+// Ends a wait for events that would otherwise block for ever when the backend loses one.
+class Watchdog {
+ public:
+  explicit Watchdog(Millis limit) : thread_([this, limit] {
+      std::unique_lock lock(mutex_);
+      if (!done_.wait_for(lock, limit, [this] { return stop_; })) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+// A 40 × 30 picture in which every pixel differs from its neighbours, so that any shift, scale or channel
+// mix-up shows.
+Picture TestPattern() {
+  Picture p;
+  p.width = 40;
+  p.height = 30;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.pixels.push_back(uint32_t(x * 6) << 16 | uint32_t(y * 8) << 8 | uint32_t((x + y) % 2 ? 0xC0 : 0x30));
+  return p;
+}
+
+class SdlBackendTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << display_.error();
+    setenv("DISPLAY", display_.name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("TALLIX_SCALE", std::to_string(GetParam()).c_str(), 1);
+    std::string reason;
+    sdl_ = SdlBackend::create(&reason);
+    ASSERT_TRUE(sdl_) << reason;
+    b_ = sdl_->table();
+    ASSERT_EQ(sdl_->scale(), GetParam());
+  }
+  void TearDown() override {
+    sdl_.reset();
+    unsetenv("TALLIX_SCALE");
+  }
+
+  BackendWindow open(const char* title, const Picture& picture, BackendWindow owner = 0) {
+    BackendWindowDesc desc;
+    desc.width = picture.width;
+    desc.height = picture.height;
+    desc.title = title;
+    desc.owner = owner;
+    desc.minimisable = owner == 0;
+    BackendWindow window = b_->createWindow(b_->self, &desc);
+    if (window == 0) return 0;
+    b_->present(b_->self, window, picture.pixels.data(), picture.width, 0, 0, picture.width,
+                picture.height);
+    b_->showWindow(b_->self, window, true);
+    return window;
+  }
+
+  // Reads events until one satisfies `wanted`; false when the watchdog ends the wait first.
+  bool next(const std::function<bool(const BackendEvent&)>& wanted, BackendEvent* found = nullptr) {
+    Watchdog watchdog(5s);
+    BackendEvent event;
+    while (b_->waitEvent(b_->self, &event)) {
+      if (event.type == BackendEvent::Quit) return false;
+      if (wanted(event)) {
+        if (found != nullptr) *found = event;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  RunResult xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return ::Run(args, display_.env());
+  }
+
+  VirtualDisplay display_;
+  std::unique_ptr<SdlBackend> sdl_;
+  Backend* b_ = nullptr;
+};
+
+TEST_P(SdlBackendTest, ShowsThePictureWithEachPixelAsABlock) {
+  const int scale = GetParam();
+  Picture pattern = TestPattern();
+  ASSERT_NE(open("Backend test", pattern), 0);
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  std::optional<Picture> shown = display_.stableCapture(window);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(Difference(*shown, Enlarged(pattern, scale)), "identical");
+}
+
+TEST_P(SdlBackendTest, PresentChangesOnlyTheGivenArea) {
+  const int scale = GetParam();
+  Picture pattern = TestPattern();
+  BackendWindow id = open("Backend test", pattern);
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  // A whole new picture, of which only a 5 × 4 area at (7, 3) is presented: the rest must stay.
+  Picture next = pattern;
+  for (uint32_t& p : next.pixels) p ^= 0xFFFFFFu;
+  b_->present(b_->self, id, next.pixels.data(), next.width, 7, 3, 5, 4);
+  Picture expected = pattern;
+  for (int y = 3; y < 7; ++y)
+    for (int x = 7; x < 12; ++x) expected.pixels[size_t(y * expected.width + x)] = next.at(x, y);
+  std::optional<Picture> shown;
+  EXPECT_TRUE(WaitFor([&] { return (shown = display_.capture(window)) && *shown == Enlarged(expected, scale); }))
+      << (shown ? Difference(*shown, Enlarged(expected, scale)) : "no capture");
+}
+
+TEST_P(SdlBackendTest, RepaintsFromItsOwnCopyWhenUncovered) {
+  const int scale = GetParam();
+  Picture pattern = TestPattern();
+  ASSERT_NE(open("Backend test", pattern), 0);
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(display_.stableCapture(window));
+  display_.coverBriefly(window);
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::Expose; }));
+  std::optional<Picture> shown = display_.stableCapture(window);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(Difference(*shown, Enlarged(pattern, scale)), "identical");
+}
+
+TEST_P(SdlBackendTest, MouseInProgramPixels) {
+  const int scale = GetParam();
+  BackendWindow id = open("Backend test", TestPattern());
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  // Window pixel (23, 17) lies in program pixel (23 / scale, 17 / scale).
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(window), "23", "17", "click", "1"}).status, 0);
+  BackendEvent down, up;
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseDown; }, &down));
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseUp; }, &up));
+  for (const BackendEvent& e : {down, up}) {
+    EXPECT_EQ(e.window, id);
+    EXPECT_EQ(e.x, 23 / scale);
+    EXPECT_EQ(e.y, 17 / scale);
+    EXPECT_EQ(e.button, 1);
+  }
+  ASSERT_EQ(xdotool({"click", "3"}).status, 0);
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseDown; }, &down));
+  EXPECT_EQ(down.button, 3);
+}
+
+TEST_P(SdlBackendTest, KeysAsVirtualKeysWithModifiers) {
+  BackendWindow id = open("Backend test", TestPattern());
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  struct Case {
+    const char* combo;
+    uint16_t key;
+    uint16_t modifiers;
+  } cases[] = {
+      {"shift+Insert", 0x2D, BackendShift}, {"ctrl+Insert", 0x2D, BackendCtrl},
+      {"alt+F4", 0x73, BackendAlt},         {"F10", 0x79, 0},
+      {"Return", 0x0D, 0},                  {"Escape", 0x1B, 0},
+      {"Left", 0x25, 0},                    {"Down", 0x28, 0},
+      {"e", 'E', 0},                        {"shift+p", 'P', BackendShift},
+      {"7", '7', 0},                        {"Tab", 0x09, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.combo);
+    ASSERT_EQ(xdotool({"key", "--clearmodifiers", c.combo}).status, 0);
+    BackendEvent down, up;
+    ASSERT_TRUE(next([&](const BackendEvent& e) { return e.type == BackendEvent::KeyDown && e.key == c.key; }, &down));
+    EXPECT_EQ(down.window, id);
+    EXPECT_EQ(down.modifiers, c.modifiers);
+    ASSERT_TRUE(next([&](const BackendEvent& e) { return e.type == BackendEvent::KeyUp && e.key == c.key; }, &up));
+  }
+  // Alt pressed and released alone (the menu bar's key) arrives as VK_MENU down and up.
+  ASSERT_EQ(xdotool({"key", "alt"}).status, 0);
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::KeyDown && e.key == 0x12; }));
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::KeyUp && e.key == 0x12; }));
+}
+
+TEST_P(SdlBackendTest, TheCloseButtonClosesThatWindow) {
+  BackendWindow id = open("Backend test", TestPattern());
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  display_.sendDeleteWindow(window);
+  BackendEvent close;
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::Close; }, &close));
+  EXPECT_EQ(close.window, id);
+  b_->destroyWindow(b_->self, id);
+  EXPECT_TRUE(WaitFor([&] { return display_.findWindow("Backend test") == 0; }));
+}
+
+TEST_P(SdlBackendTest, ADialogIsCentredOverItsOwnerAndTransientForIt) {
+  const int scale = GetParam();
+  BackendWindow owner = open("Backend test", TestPattern());
+  Picture small;
+  small.width = 20, small.height = 10;
+  small.pixels.assign(200, 0x00FF00u);
+  BackendWindow dialog = open("Backend dialog", small, owner);
+  ASSERT_NE(dialog, 0);
+  unsigned long ownerX = display_.waitWindow("Backend test"), dialogX = display_.waitWindow("Backend dialog");
+  ASSERT_NE(ownerX, 0u);
+  ASSERT_NE(dialogX, 0u);
+  EXPECT_EQ(display_.transientFor(dialogX), ownerX);
+  int ox, oy, ow, oh, dx, dy, dw, dh;
+  ASSERT_TRUE(display_.geometry(ownerX, &ox, &oy, &ow, &oh));
+  ASSERT_TRUE(display_.geometry(dialogX, &dx, &dy, &dw, &dh));
+  EXPECT_EQ(dw, 20 * scale);
+  EXPECT_EQ(dh, 10 * scale);
+  EXPECT_EQ(dx - ox, (ow - dw) / 2);
+  EXPECT_EQ(dy - oy, (oh - dh) / 2);
+  // The platform reads positions in program pixels.
+  int px, py;
+  b_->windowPosition(b_->self, dialog, &px, &py);
+  EXPECT_EQ(px, dx / scale);
+  EXPECT_EQ(py, dy / scale);
+  // The dialog has the keyboard; closing it hands the keyboard back to its owner.
+  ASSERT_EQ(xdotool({"key", "Return"}).status, 0);
+  BackendEvent key;
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::KeyDown; }, &key));
+  EXPECT_EQ(key.window, dialog);
+  b_->destroyWindow(b_->self, dialog);
+  ASSERT_EQ(xdotool({"key", "Return"}).status, 0);
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::KeyDown; }, &key));
+  EXPECT_EQ(key.window, owner);
+}
+
+TEST_P(SdlBackendTest, TheIconReachesTheWindowManager) {
+  BackendWindow id = open("Backend test", TestPattern());
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  std::vector<uint32_t> argb(32 * 32);
+  for (size_t i = 0; i < argb.size(); ++i) argb[i] = i % 3 == 0 ? 0 : 0xFF000000u | uint32_t(i * 977);
+  BackendImage icon;
+  icon.width = icon.height = 32;
+  icon.argb = argb.data();
+  b_->setIcon(b_->self, id, &icon);
+  std::vector<unsigned long> found;
+  ASSERT_TRUE(WaitFor([&] { return !(found = display_.cardinals(window, "_NET_WM_ICON")).empty(); }));
+  ASSERT_EQ(found.size(), 2u + argb.size());
+  EXPECT_EQ(found[0], 32u);
+  EXPECT_EQ(found[1], 32u);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    // A see-through pixel's colour is of no account.
+    if ((argb[i] >> 24) == 0) EXPECT_EQ(found[2 + i] >> 24, 0u) << i;
+    else EXPECT_EQ(found[2 + i], argb[i]) << i;
+  }
+}
+
+TEST_P(SdlBackendTest, ClipboardIsSharedWithOtherPrograms) {
+  open("Backend test", TestPattern());
+  ASSERT_NE(display_.waitWindow("Backend test"), 0u);
+  // Copy: other programs read the text from both the clipboard and the primary selection, while we keep
+  // serving it from our event loop.
+  b_->setClipboardText(b_->self, "7.0000 \xE2\x82\xAC");
+  for (const char* selection : {"clipboard", "primary"}) {
+    SCOPED_TRACE(selection);
+    Child reader({"xclip", "-o", "-selection", selection}, display_.env());
+    ASSERT_TRUE(reader.started());
+    ASSERT_TRUE(WaitFor([&] {
+      SDL_PumpEvents();
+      return !reader.running();
+    }));
+    reader.wait(1s);
+    EXPECT_EQ(reader.out(), "7.0000 \xE2\x82\xAC");
+  }
+  // Paste: text another program put there.
+  Child writer({"xclip", "-i", "-quiet", "-selection", "clipboard"}, display_.env(), "123.5", false);
+  std::string text;
+  EXPECT_TRUE(WaitFor([&] { return b_->getClipboardText(b_->self, &text) && text == "123.5"; })) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SdlBackendTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+TEST(SdlBackendWithoutDisplay, SaysWhy) {
+  const char* saved = std::getenv("DISPLAY");
+  std::string keep = saved ? saved : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  std::string reason;
+  EXPECT_EQ(SdlBackend::create(&reason), nullptr);
+  EXPECT_EQ(reason, "no display found (DISPLAY is not set)");
+  if (saved) setenv("DISPLAY", keep.c_str(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The SDL backend's pure parts: key and modifier translation, the choice of scale, and mouse positions
+// divided back to program pixels.
+#include <gtest/gtest.h>
+
+#include "../../platform/backend.h"
+#include "sdl_input.h"
+
+namespace {
+
+TEST(SdlVirtualKey, MapsTheKeysTheProgramUses) {
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t mod;
+    uint16_t key;
+  } cases[] = {
+      {SDLK_a, 0, 'A'},           {SDLK_z, KMOD_SHIFT, 'Z'},   {SDLK_0, 0, '0'},
+      {SDLK_9, 0, '9'},           {SDLK_RETURN, 0, 0x0D},      {SDLK_KP_ENTER, 0, 0x0D},
+      {SDLK_ESCAPE, 0, 0x1B},     {SDLK_TAB, 0, 0x09},         {SDLK_SPACE, 0, 0x20},
+      {SDLK_INSERT, 0, 0x2D},     {SDLK_LEFT, 0, 0x25},        {SDLK_UP, 0, 0x26},
+      {SDLK_RIGHT, 0, 0x27},      {SDLK_DOWN, 0, 0x28},        {SDLK_F1, 0, 0x70},
+      {SDLK_F4, 0, 0x73},         {SDLK_F10, 0, 0x79},         {SDLK_F12, 0, 0x7B},
+      {SDLK_LALT, 0, 0x12},       {SDLK_RALT, 0, 0x12},        {SDLK_LSHIFT, 0, 0x10},
+      {SDLK_RCTRL, 0, 0x11},      {SDLK_BACKSPACE, 0, 0x08},   {SDLK_DELETE, 0, 0x2E},
+      // The keypad: cursor keys with num lock off, digits with it on.
+      {SDLK_KP_0, 0, 0x2D},       {SDLK_KP_0, KMOD_NUM, 0x60}, {SDLK_KP_4, 0, 0x25},
+      {SDLK_KP_9, KMOD_NUM, 0x69}, {SDLK_KP_PERIOD, 0, 0x2E},  {SDLK_KP_PERIOD, KMOD_NUM, 0x6E},
+      {SDLK_KP_PLUS, 0, 0x6B},
+      // Keys the program has no code for are not reported.
+      {SDLK_COMMA, 0, 0},         {SDLK_LGUI, 0, 0},           {SDLK_VOLUMEUP, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SdlVirtualKey(c.sym, c.mod), c.key) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+}
+
+TEST(SdlModifiers, EitherSideCounts) {
+  EXPECT_EQ(SdlModifiers(0), 0);
+  EXPECT_EQ(SdlModifiers(KMOD_LSHIFT), BackendShift);
+  EXPECT_EQ(SdlModifiers(KMOD_RSHIFT | KMOD_RCTRL), BackendShift | BackendCtrl);
+  EXPECT_EQ(SdlModifiers(KMOD_LALT | KMOD_NUM | KMOD_CAPS), BackendAlt);
+}
+
+TEST(ChooseSdlScale, SettingFirstThenDensity) {
+  struct Case {
+    const char* setting;
+    float dpi;
+    int scale;
+    bool ignored;
+  } cases[] = {
+      {nullptr, 96, 1, false}, {nullptr, 100, 1, false}, {nullptr, 143, 1, false},
+      {nullptr, 144, 2, false}, {nullptr, 192, 2, false}, {nullptr, 288, 3, false},
+      {nullptr, 0, 1, false},   {nullptr, -1, 1, false},  {nullptr, 5000, 8, false},
+      {"", 192, 2, false},      {"1", 192, 1, false},     {"3", 96, 3, false},
+      {"8", 96, 8, false},      {"0", 192, 2, true},      {"9", 96, 1, true},
+      {"2x", 96, 1, true},      {"big", 192, 2, true},    {"-2", 96, 1, true},
+  };
+  for (const Case& c : cases) {
+    bool ignored = !c.ignored;
+    EXPECT_EQ(ChooseSdlScale(c.setting, c.dpi, &ignored), c.scale) << (c.setting ? c.setting : "unset") << " " << c.dpi;
+    EXPECT_EQ(ignored, c.ignored) << (c.setting ? c.setting : "unset");
+  }
+}
+
+TEST(ToProgramPixels, RoundsDownOnBothSidesOfTheWindow) {
+  struct Case {
+    int window, scale, program;
+  } cases[] = {{0, 1, 0}, {7, 1, 7}, {-3, 1, -3}, {0, 2, 0}, {1, 2, 0}, {2, 2, 1},
+               {-1, 2, -1}, {-2, 2, -1}, {-3, 2, -2}, {8, 3, 2}, {-1, 3, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ToProgramPixels(c.window, c.scale), c.program) << c.window << " / " << c.scale;
+}
+
+}  // namespace
