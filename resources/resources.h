@@ -1,0 +1,13 @@
+// The resources of the Tallix module, ready for RegisterResources before WinMain runs.
+#ifndef TALLIX_RESOURCES_RESOURCES_H
+#define TALLIX_RESOURCES_RESOURCES_H
+
+#include "win16res.h"
+
+extern const ResourceSet TallixResources;
+
+// The icon "TALLIX" and cursor 1 live in files of their own so that their art reads as a picture.
+extern const IconResource TallixIcon;
+extern const CursorResource KeypadCursorResource;
+
+#endif  // TALLIX_RESOURCES_RESOURCES_H

@@ -1,0 +1,132 @@
+// Painting: the background, the key faces (drawn once into bitmaps and copied per key), the labels, the
+// display frame, and the display panel with its annunciators and its number or message.
+#include "shell/annunciators.h"
+#include "shell/geometry.h"
+#include "shell/labels.h"
+#include "shell/shell.h"
+#include "tallix/calc.h"
+
+int16_t FacesPending = 1;
+
+namespace {
+
+// Eight scan lines of one 16-bit word each; only the first byte of a word holds pixels.
+const BYTE CheckerBits[16] = {0xAA, 0x00, 0x55, 0x00, 0xAA, 0x00, 0x55, 0x00,
+                              0xAA, 0x00, 0x55, 0x00, 0xAA, 0x00, 0x55, 0x00};
+
+constexpr UINT LabelFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX;
+
+// Fills the face selected into KeyFaceDC with the background, which stays in the four corners outside
+// the rounding, so that a copied face blends with the window around it.
+void FillFaceBackground(int16_t height) {
+  UnrealizeObject(FaceBrush);
+  SelectObject(KeyFaceDC, FaceBrush);
+  PatBlt(KeyFaceDC, 0, 0, KeyWidth(), height, PATCOPY);
+}
+
+void DrawFaceShape(int16_t height) { RoundRect(KeyFaceDC, 0, 0, KeyWidth(), height, 2 * CharWidth, CharHeight); }
+
+}  // namespace
+
+HBRUSH CreateFaceBrush() {
+  if (ColourDisplay) return CreateSolidBrush(RGB(130, 0, 16));
+  HBITMAP pattern = CreateBitmap(8, 8, 1, 1, CheckerBits);
+  if (!pattern) return HBRUSH();
+  HBRUSH brush = CreatePatternBrush(pattern);
+  DeleteObject(pattern);  // the brush keeps its own copy of the pattern
+  return brush;
+}
+
+void BuildKeyFaces() {
+  HGDIOBJ kept = SelectObject(KeyFaceDC, ShiftKeyFace);
+  FillFaceBackground(KeyHeight());
+  HBRUSH yellow = CreateSolidBrush(RGB(255, 255, 0));
+  SelectObject(KeyFaceDC, yellow);
+  DrawFaceShape(KeyHeight());
+  SelectObject(KeyFaceDC, GetStockObject(NULL_BRUSH));  // a selected brush cannot be deleted
+  DeleteObject(yellow);
+
+  SelectObject(KeyFaceDC, EnterKeyFace);
+  FillFaceBackground(RowPitch() + KeyHeight());
+  SelectObject(KeyFaceDC, WhiteBrush);
+  DrawFaceShape(RowPitch() + KeyHeight());
+
+  SelectObject(KeyFaceDC, NormalKeyFace);
+  FillFaceBackground(KeyHeight());
+  SelectObject(KeyFaceDC, WhiteBrush);
+  DrawFaceShape(KeyHeight());
+
+  SelectObject(KeyFaceDC, kept);
+}
+
+void PaintWindow(HWND hwnd, HDC hdc) {
+  UnrealizeObject(FaceBrush);
+  // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
+  // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
+  POINT origin = BrushOrigin();
+  ClientToScreen(hwnd, &origin);
+  SetBrushOrg(hdc, origin.x, origin.y);
+  SelectObject(hdc, FaceBrush);
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  PatBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), PATCOPY);
+  PaintKeypad(hdc);
+}
+
+void PaintKeypad(HDC hdc) {
+  if (FacesPending) {
+    BuildKeyFaces();
+    FacesPending = 0;
+  }
+  const char* const* labels = ShiftFlag ? ShiftedLabels : NormalLabels;
+
+  HGDIOBJ keptFont = SelectObject(hdc, GetStockObject(OEM_FIXED_FONT));
+  SetBkMode(hdc, TRANSPARENT);
+  HGDIOBJ keptBitmap = SelectObject(KeyFaceDC, NormalKeyFace);
+  for (int row = 0; row < 6; ++row) {
+    for (int column = 0; column < 9; ++column) {
+      if (IsBlankPosition(row, column) || (row == 1 && column == 4)) continue;
+      RECT rect;
+      if (row == 0 && column == 4) {
+        rect = EnterRect();
+        SelectObject(KeyFaceDC, EnterKeyFace);
+        BitBlt(hdc, rect.left, rect.top, KeyWidth(), RowPitch() + KeyHeight(), KeyFaceDC, 0, 0, SRCCOPY);
+      } else {
+        rect = KeyRect(row, column);
+        SelectObject(KeyFaceDC, row == 0 && column == 0 ? ShiftKeyFace : NormalKeyFace);
+        BitBlt(hdc, rect.left, rect.top, KeyWidth(), KeyHeight(), KeyFaceDC, 0, 0, SRCCOPY);
+      }
+      DrawText(hdc, labels[9 * row + column], -1, &rect, LabelFormat);
+    }
+  }
+  SelectObject(KeyFaceDC, keptBitmap);
+
+  SelectObject(hdc, WhiteBrush);
+  InflateRect(&DisplayRect, 5, 1);
+  Rectangle(hdc, DisplayRect.left, DisplayRect.top, DisplayRect.right, DisplayRect.bottom);
+  InflateRect(&DisplayRect, -5, -1);
+  SelectObject(hdc, keptFont);
+}
+
+void PaintDisplay(HWND hwnd) {
+  HDC hdc = GetDC(hwnd);
+  SelectObject(hdc, WhiteBrush);
+  PatBlt(hdc, DisplayRect.left, DisplayRect.top, DisplayRect.right - DisplayRect.left,
+         DisplayRect.bottom - DisplayRect.top, PATCOPY);
+
+  char annunciators[50];
+  BuildAnnunciators(annunciators, sizeof annunciators);
+  if (annunciators[0] != '\0') {
+    DrawText(hdc, annunciators, -1, &DisplayRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+  }
+
+  if (ErrorId != 0) {
+    // A message is never cut at the panel's edge; a number is (it may be longer than the panel is wide).
+    char message[29];
+    if (LoadString(AppInstance, ErrorId, message, sizeof message) != 0) {
+      DrawText(hdc, message, -1, &DisplayRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    }
+  } else {
+    DrawText(hdc, DisplayText, -1, &DisplayRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  ReleaseDC(hwnd, hdc);
+}

@@ -1,0 +1,58 @@
+// What the shell's files share among themselves: the instance variables that start-up fills, the private
+// message WM_CALCKEY, and the procedures each file provides. Geometry and labels have headers of their own.
+#ifndef TALLIX_SHELL_SHELL_H
+#define TALLIX_SHELL_SHELL_H
+
+#include <cstdint>
+
+#include "win16.h"
+
+// wParam a KeyCode, lParam 0; always sent, never posted, so the key is handled before the sender goes on.
+constexpr UINT WM_CALCKEY = WM_USER + 1;
+
+// ---- Instance variables (winmain.cpp) --------------------------------------------------------------------
+
+extern HINSTANCE AppInstance;
+extern HDC KeyFaceDC;             // memory DC the key faces are drawn into and copied from
+extern HBITMAP NormalKeyFace;     // KeyWidth x KeyHeight
+extern HBITMAP ShiftKeyFace;      // KeyWidth x KeyHeight, the yellow "f" key
+extern HBITMAP EnterKeyFace;      // KeyWidth x (RowPitch + KeyHeight)
+extern int16_t ColourDisplay;     // the screen has more than 2 colours
+extern HBRUSH WhiteBrush;         // stock objects, fetched once
+extern HBRUSH BlackBrush;
+extern HBRUSH FaceBrush;          // background of the window and of the key faces' corners; shared
+extern HCURSOR ArrowCursor;
+extern HCURSOR KeypadCursor;
+extern HACCEL AccelTable;
+extern FARPROC AboutProcInstance;
+
+// ---- Main window (calc_window.cpp) -----------------------------------------------------------------------
+
+LRESULT CALLBACK CALCWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Deletes the per-instance screen objects and, in the last running instance, FaceBrush.
+void FreeScreenObjects();
+
+// ---- Painting (paint.cpp) --------------------------------------------------------------------------------
+
+extern int16_t FacesPending;      // 1 until the first PaintKeypad has drawn the three key faces
+// The background brush: solid dark red on a colour screen, a checkerboard pattern on a monochrome one.
+HBRUSH CreateFaceBrush();
+void BuildKeyFaces();
+void PaintWindow(HWND hwnd, HDC hdc);
+void PaintKeypad(HDC hdc);
+void PaintDisplay(HWND hwnd);
+
+// ---- Mouse (mouse.cpp) -----------------------------------------------------------------------------------
+
+void ClickKeypad(HWND hwnd, POINT point);
+// On a hit, replaces *point by (column, row), flashes the key on hdc and returns TRUE.
+BOOL KeyHit(HDC hdc, POINT* point);
+void FlashKey(HDC hdc, int row, int column);
+
+// ---- Clipboard and About box (clipboard.cpp, about.cpp) --------------------------------------------------
+
+void CopyDisplay(HWND hwnd);
+void PasteDisplay(HWND hwnd);
+BOOL CALLBACK ABOUTWNDPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif  // TALLIX_SHELL_SHELL_H
