@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // next copy at screen (2, 1).
         Alignment{0, 0, 0, 0, -6, -7, "NegativeOrigin",
                   {"bbbbbbbbbb", "bbRRRbbbbb", "bbRbbbbbbb", "bbbbbbbbbb"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(GdiTest, PatternInMemoryDcAlignsToTheBitmap) {
   HDC memory = CreateCompatibleDC(HDC());

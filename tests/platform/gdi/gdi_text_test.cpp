@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"Top", true, "CHS", {0, 3, 40, 30}, DT_SINGLELINE | DT_NOPREFIX, {0, 3, 24, 16}},
         // DT_BOTTOM puts its cells' bottom on the rectangle's bottom.
         Placement{"Bottom", true, "CHS", {0, 3, 40, 30}, DT_BOTTOM | DT_SINGLELINE, {0, 17, 24, 30}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TextTest, DcClipHoldsEvenWithNoClip) {
   Surface small(30, 20, kGrey);
@@ -183,7 +183,8 @@ std::string GlyphPicture(HGDIOBJ font, unsigned char code) {
 TEST_F(GdiTest, OemLabelGlyphsDraw) {
   HGDIOBJ oem = GetStockObject(OEM_FIXED_FONT);
   std::set<std::string> pictures;
-  for (unsigned char code : {0x18, 0x19, 0x1B, 0x1D, 0x7F, 0xE3, 0xF6, 0xFB, 0xFD}) {
+  const unsigned char labelBytes[] = {0x18, 0x19, 0x1B, 0x1D, 0x7F, 0xE3, 0xF6, 0xFB, 0xFD};
+  for (unsigned char code : labelBytes) {
     std::string picture = GlyphPicture(oem, code);
     EXPECT_FALSE(picture.empty()) << std::hex << int(code);
     pictures.insert(picture);
