@@ -1,0 +1,244 @@
+// The in-memory backend: pictures, a scripted input queue and a clipboard string, behind backend.h.
+// Drawing is the platform's; this file only keeps what it was handed.
+#include "headless.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <map>
+
+namespace {
+
+// Where windows appear on the imagined screen. Distinct, non-zero positions make any brush alignment
+// that forgets the window's screen position visible in the pictures.
+constexpr int kFirstMainX = 40, kFirstMainY = 60;
+constexpr int kMainStep = 32;
+constexpr int kModalMinOffsetX = 16, kModalMinOffsetY = 24;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::string title;
+  BackendWindow owner = 0;
+  bool shown = false;
+  int x = 0, y = 0;
+  std::vector<uint32_t> pixels;
+};
+
+struct StoredImage {
+  int width = 0, height = 0, hotX = 0, hotY = 0;
+  std::vector<uint32_t> argb;
+  std::vector<uint8_t> invert;
+};
+
+StoredImage CopyImage(const BackendImage& image) {
+  StoredImage copy{image.width, image.height, image.hotX, image.hotY, {}, {}};
+  size_t count = size_t(std::max(image.width, 0)) * size_t(std::max(image.height, 0));
+  if (image.argb) copy.argb.assign(image.argb, image.argb + count);
+  if (image.invert) copy.invert.assign(image.invert, image.invert + count);
+  return copy;
+}
+
+}  // namespace
+
+struct HeadlessBackend::State {
+  Backend table{};
+  std::map<BackendWindow, Picture> pictures;
+  std::vector<BackendWindow> order;
+  BackendWindow nextId = 1;
+  int mainWindowsMade = 0;
+  std::deque<BackendEvent> queue;
+  Source source;
+  std::optional<std::string> clipboard;
+  std::optional<StoredImage> cursor;   // nullopt: the arrow
+  std::map<BackendWindow, StoredImage> icons;
+
+  Picture* find(BackendWindow window) {
+    auto it = pictures.find(window);
+    return it == pictures.end() ? nullptr : &it->second;
+  }
+  const Picture* find(BackendWindow window) const {
+    auto it = pictures.find(window);
+    return it == pictures.end() ? nullptr : &it->second;
+  }
+
+  BackendWindow create(const BackendWindowDesc& desc) {
+    if (desc.width <= 0 || desc.height <= 0) return 0;
+    Picture picture;
+    picture.width = desc.width;
+    picture.height = desc.height;
+    picture.title = desc.title ? desc.title : "";
+    picture.owner = desc.owner;
+    picture.pixels.assign(size_t(desc.width) * size_t(desc.height), 0);
+    if (const Picture* owner = find(desc.owner)) {
+      picture.x = owner->x + std::max(kModalMinOffsetX, (owner->width - desc.width) / 2);
+      picture.y = owner->y + std::max(kModalMinOffsetY, (owner->height - desc.height) / 2);
+    } else {
+      picture.x = kFirstMainX + kMainStep * mainWindowsMade;
+      picture.y = kFirstMainY + kMainStep * mainWindowsMade;
+      ++mainWindowsMade;
+    }
+    BackendWindow id = nextId++;
+    pictures.emplace(id, std::move(picture));
+    order.push_back(id);
+    return id;
+  }
+
+  void destroy(BackendWindow window) {
+    pictures.erase(window);
+    icons.erase(window);
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+  }
+
+  void present(BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
+    Picture* picture = find(window);
+    if (!picture || !pixels) return;
+    int left = std::max(x, 0), top = std::max(y, 0);
+    int right = std::min(x + w, picture->width), bottom = std::min(y + h, picture->height);
+    for (int row = top; row < bottom; ++row) {
+      const uint32_t* from = pixels + size_t(row) * size_t(stride) + size_t(left);
+      std::copy(from, from + (right - left),
+                picture->pixels.begin() + ptrdiff_t(size_t(row) * size_t(picture->width) + size_t(left)));
+    }
+  }
+
+  bool wait(BackendEvent* event) {
+    if (queue.empty() && source) {
+      // A sentinel window id tells whether the source filled the event itself (ids are never negative).
+      BackendEvent filled;
+      filled.window = -1;
+      bool more = source(&filled);
+      if (more && filled.window != -1) queue.push_back(filled);
+    }
+    if (queue.empty()) return false;
+    *event = queue.front();
+    queue.pop_front();
+    return true;
+  }
+};
+
+HeadlessBackend::HeadlessBackend() : state_(std::make_unique<State>()) {
+  Backend& t = state_->table;
+  t.name = "headless";
+  t.self = state_.get();
+  t.createWindow = [](void* self, const BackendWindowDesc* desc) -> BackendWindow {
+    return desc ? (*static_cast<State*>(self)).create(*desc) : 0;
+  };
+  t.destroyWindow = [](void* self, BackendWindow window) { (*static_cast<State*>(self)).destroy(window); };
+  t.showWindow = [](void* self, BackendWindow window, bool shown) {
+    if (Picture* picture = (*static_cast<State*>(self)).find(window)) picture->shown = shown;
+  };
+  t.present = [](void* self, BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w,
+                 int h) { (*static_cast<State*>(self)).present(window, pixels, stride, x, y, w, h); };
+  t.setCursor = [](void* self, const BackendImage* cursor) {
+    if (cursor) {
+      (*static_cast<State*>(self)).cursor = CopyImage(*cursor);
+    } else {
+      (*static_cast<State*>(self)).cursor.reset();
+    }
+  };
+  t.setIcon = [](void* self, BackendWindow window, const BackendImage* icon) {
+    if (!(*static_cast<State*>(self)).find(window)) return;
+    if (icon) {
+      (*static_cast<State*>(self)).icons[window] = CopyImage(*icon);
+    } else {
+      (*static_cast<State*>(self)).icons.erase(window);
+    }
+  };
+  t.waitEvent = [](void* self, BackendEvent* event) { return event && (*static_cast<State*>(self)).wait(event); };
+  t.getClipboardText = [](void* self, std::string* utf8) {
+    if (!(*static_cast<State*>(self)).clipboard || !utf8) return false;
+    *utf8 = *(*static_cast<State*>(self)).clipboard;
+    return true;
+  };
+  t.setClipboardText = [](void* self, const std::string& utf8) { (*static_cast<State*>(self)).clipboard = utf8; };
+  t.windowPosition = [](void* self, BackendWindow window, int* x, int* y) {
+    const Picture* picture = (*static_cast<State*>(self)).find(window);
+    if (x) *x = picture ? picture->x : 0;
+    if (y) *y = picture ? picture->y : 0;
+  };
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+Backend* HeadlessBackend::table() { return &state_->table; }
+
+void HeadlessBackend::setSource(Source source) { state_->source = std::move(source); }
+
+void HeadlessBackend::push(const BackendEvent& event) { state_->queue.push_back(event); }
+
+std::vector<BackendWindow> HeadlessBackend::windows() const { return state_->order; }
+
+bool HeadlessBackend::isShown(BackendWindow window) const {
+  const Picture* picture = state_->find(window);
+  return picture && picture->shown;
+}
+
+std::string HeadlessBackend::title(BackendWindow window) const {
+  const Picture* picture = state_->find(window);
+  return picture ? picture->title : std::string();
+}
+
+int HeadlessBackend::width(BackendWindow window) const {
+  const Picture* picture = state_->find(window);
+  return picture ? picture->width : 0;
+}
+
+int HeadlessBackend::height(BackendWindow window) const {
+  const Picture* picture = state_->find(window);
+  return picture ? picture->height : 0;
+}
+
+std::vector<uint32_t> HeadlessBackend::pixels(BackendWindow window) const {
+  const Picture* picture = state_->find(window);
+  return picture ? picture->pixels : std::vector<uint32_t>();
+}
+
+uint32_t HeadlessBackend::pixel(BackendWindow window, int x, int y) const {
+  const Picture* picture = state_->find(window);
+  if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return 0;
+  return picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
+}
+
+bool HeadlessBackend::writePng(BackendWindow window, const std::string& path) const {
+  const Picture* picture = state_->find(window);
+  if (!picture) return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = false;
+  if (png && info) {
+    std::vector<png_byte> row(size_t(picture->width) * 3);
+    // libpng reports errors by longjmp back here; the row buffer exists before, and `ok` changes only
+    // once nothing can jump any more.
+    if (setjmp(png_jmpbuf(png)) == 0) {
+      png_init_io(png, file);
+      png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8,
+                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(png, info);
+      for (int y = 0; y < picture->height; ++y) {
+        for (int x = 0; x < picture->width; ++x) {
+          uint32_t p = picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
+          row[size_t(x) * 3 + 0] = png_byte(p >> 16);
+          row[size_t(x) * 3 + 1] = png_byte(p >> 8);
+          row[size_t(x) * 3 + 2] = png_byte(p);
+        }
+        png_write_row(png, row.data());
+      }
+      png_write_end(png, nullptr);
+      ok = true;
+    }
+  }
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  ok = (std::fclose(file) == 0) && ok;
+  return ok;
+}
+
+std::optional<std::string> HeadlessBackend::clipboard() const { return state_->clipboard; }
+
+void HeadlessBackend::setClipboard(std::optional<std::string> utf8) { state_->clipboard = std::move(utf8); }
+
+bool HeadlessBackend::cursorIsArrow() const { return !state_->cursor.has_value(); }

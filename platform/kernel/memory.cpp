@@ -1,0 +1,90 @@
+// KERNEL's local and global memory: blocks kept in handle tables, addressed through Lock.
+#include <cstring>
+#include <new>
+
+#include "kernel/handle_table.h"
+#include "kernel/kernel_internal.h"
+
+namespace {
+
+// The largest block the 16-bit system's global heap could hand out (16 MB less one segment); anything
+// bigger is an absurd request and fails as it did there, so the program's failure paths can run.
+constexpr DWORD kMaxGlobalBlock = 0x00FF0000;
+// The local heap lives in one 64 KB data segment.
+constexpr UINT kMaxLocalBlock = 0xFFF0;
+
+struct Block {
+  std::unique_ptr<uint8_t[]> data;
+  DWORD size = 0;
+  int locks = 0;
+};
+
+HandleTable<Block> g_local;
+HandleTable<Block> g_global;
+
+std::unique_ptr<Block> MakeBlock(DWORD bytes, bool zero) {
+  auto block = std::unique_ptr<Block>(new (std::nothrow) Block);
+  if (!block) return nullptr;
+  // One spare byte, so that even a zero-sized block has an address to lock.
+  block->data.reset(new (std::nothrow) uint8_t[size_t(bytes) + 1]);
+  if (!block->data) return nullptr;
+  if (zero) std::memset(block->data.get(), 0, size_t(bytes) + 1);
+  block->size = bytes;
+  return block;
+}
+
+}  // namespace
+
+HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+  if (bytes == 0 || bytes > kMaxLocalBlock) return HLOCAL();
+  auto block = MakeBlock(bytes, flags & LMEM_ZEROINIT);
+  return block ? HLOCAL(g_local.add(std::move(block))) : HLOCAL();
+}
+
+void* LocalLock(HLOCAL mem) {
+  Block* block = g_local.find(mem.value);
+  if (!block) return nullptr;
+  ++block->locks;
+  return block->data.get();
+}
+
+BOOL LocalUnlock(HLOCAL mem) {
+  Block* block = g_local.find(mem.value);
+  if (!block || block->locks == 0) return FALSE;
+  --block->locks;
+  return block->locks != 0;
+}
+
+HLOCAL LocalFree(HLOCAL mem) { return g_local.take(mem.value) ? HLOCAL() : mem; }
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  if (bytes > kMaxGlobalBlock) return HGLOBAL();
+  auto block = MakeBlock(bytes, flags & GMEM_ZEROINIT);
+  return block ? HGLOBAL(g_global.add(std::move(block))) : HGLOBAL();
+}
+
+void* GlobalLock(HGLOBAL mem) {
+  Block* block = g_global.find(mem.value);
+  if (!block) return nullptr;
+  ++block->locks;
+  return block->data.get();
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+  Block* block = g_global.find(mem.value);
+  if (!block || block->locks == 0) return FALSE;
+  --block->locks;
+  return block->locks != 0;
+}
+
+DWORD GlobalSize(HGLOBAL mem) {
+  Block* block = g_global.find(mem.value);
+  return block ? block->size : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) { return g_global.take(mem.value) ? HGLOBAL() : mem; }
+
+void KernelFreeAllMemory() {
+  g_local.clear();
+  g_global.clear();
+}

@@ -1,0 +1,233 @@
+// Cursors and icons from the text-art images of the resources: loading, the backend's cursor and window
+// icon, and DrawIcon into a DC.
+#include <algorithm>
+#include <map>
+
+#include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
+
+namespace user {
+
+namespace {
+
+constexpr uint32_t kPalette[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+constexpr uint32_t kOpaque = 0xFF000000;
+
+// An image ready for the backend: ARGB pixels and the invert mask.
+struct Converted {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+  std::vector<uint8_t> invert;
+  bool anyInvert = false;
+};
+
+// What one text-art character means: an opaque colour, transparency, or inversion of the screen.
+struct Pixel {
+  enum Kind { Colour, Transparent, Invert } kind = Transparent;
+  uint32_t rgb = 0;
+};
+
+Pixel Decode(char c) {
+  if (c == '#') return {Pixel::Colour, 0x000000};
+  if (c == '+') return {Pixel::Colour, 0xFFFFFF};
+  if (c == '~') return {Pixel::Invert, 0};
+  if (c >= '0' && c <= '9') return {Pixel::Colour, kPalette[c - '0']};
+  if (c >= 'a' && c <= 'f') return {Pixel::Colour, kPalette[c - 'a' + 10]};
+  if (c >= 'A' && c <= 'F') return {Pixel::Colour, kPalette[c - 'A' + 10]};
+  return {};
+}
+
+// The character at (x, y); rows shorter than the declared width read as transparent.
+char At(const ImageResource& image, int x, int y) {
+  const char* row = image.rows ? image.rows[y] : nullptr;
+  if (!row) return '.';
+  for (int i = 0; i < x; ++i) {
+    if (!row[i]) return '.';
+  }
+  return row[x] ? row[x] : '.';
+}
+
+Converted Convert(const ImageResource& image) {
+  Converted out;
+  out.width = std::max<int>(image.width, 0);
+  out.height = std::max<int>(image.height, 0);
+  out.argb.assign(size_t(out.width) * size_t(out.height), 0);
+  out.invert.assign(out.argb.size(), 0);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      Pixel p = Decode(At(image, x, y));
+      size_t i = size_t(y) * size_t(out.width) + size_t(x);
+      if (p.kind == Pixel::Colour) out.argb[i] = kOpaque | p.rgb;
+      if (p.kind == Pixel::Invert) out.invert[i] = 1, out.anyInvert = true;
+    }
+  }
+  return out;
+}
+
+BackendImage AsBackendImage(const Converted& c, int hotX, int hotY) {
+  BackendImage image;
+  image.width = c.width;
+  image.height = c.height;
+  image.hotX = hotX;
+  image.hotY = hotY;
+  image.argb = c.argb.data();
+  image.invert = c.anyInvert ? c.invert.data() : nullptr;
+  return image;
+}
+
+struct CursorRecord {
+  const CursorResource* resource = nullptr;   // nullptr: the system arrow
+  Converted image;
+};
+
+struct IconRecord {
+  const IconResource* resource = nullptr;
+};
+
+HandleTable<CursorRecord> g_cursors;
+HandleTable<IconRecord> g_icons;
+// Loading a resource twice gives the same handle, as a resource loaded once stays loaded.
+std::map<const void*, uint16_t> g_loaded;
+HCURSOR g_current;
+HCURSOR g_arrow;
+
+bool IsColourScreen() { return State().options.numColours > 2; }
+
+// The image that suits the screen: on a colour screen the 32x32 one with the most colours, on a
+// monochrome one the 32x32 monochrome one; any image when none is 32x32.
+const ImageResource* PickImage(const IconResource& icon) {
+  const ImageResource* best = nullptr;
+  auto score = [](const ImageResource& image) {
+    bool full = image.width == 32 && image.height == 32;
+    bool mono = image.bitsPerPixel == 1;
+    int fit = IsColourScreen() ? (mono ? 0 : image.colours) : (mono ? 100 : 0);
+    return (full ? 1000 : 0) + fit;
+  };
+  for (int i = 0; i < icon.imageCount; ++i) {
+    if (!best || score(icon.images[i]) > score(*best)) best = &icon.images[i];
+  }
+  return best;
+}
+
+uint32_t ToMonochrome(uint32_t rgb) {
+  int luminance = 30 * int((rgb >> 16) & 0xFF) + 59 * int((rgb >> 8) & 0xFF) + 11 * int(rgb & 0xFF);
+  return luminance >= 128 * 100 ? 0xFFFFFF : 0x000000;
+}
+
+}  // namespace
+
+HCURSOR ArrowCursor() {
+  if (!g_arrow) g_arrow = HCURSOR(g_cursors.add(std::make_unique<CursorRecord>()));
+  return g_arrow;
+}
+
+void SetWindowIcon(Window& window, HICON icon) {
+  IconRecord* record = g_icons.find(icon.value);
+  Backend* b = State().backend;
+  if (!record || !b->setIcon) return;
+  const ImageResource* image = PickImage(*record->resource);
+  if (!image) return;
+  Converted converted = Convert(*image);
+  BackendImage backendImage = AsBackendImage(converted, 0, 0);
+  b->setIcon(b->self, window.native, &backendImage);
+}
+
+void ResetCursorsAndIcons() {
+  g_cursors.clear();
+  g_icons.clear();
+  g_loaded.clear();
+  g_current = HCURSOR();
+  g_arrow = HCURSOR();
+}
+
+}  // namespace user
+
+using namespace user;
+
+HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
+  if (!Started()) return HCURSOR();
+  if (!instance) return name == IDC_ARROW ? ArrowCursor() : HCURSOR();
+  const ResourceSet* set = Resources();
+  if (!IsModuleInstance(instance) || !set) return HCURSOR();
+  for (int i = 0; i < set->cursorCount; ++i) {
+    const CursorResource* cursor = &set->cursors[i];
+    if (!NameMatches(cursor->name, cursor->id, name)) continue;
+    auto it = g_loaded.find(cursor);
+    if (it != g_loaded.end()) return HCURSOR(it->second);
+    auto record = std::make_unique<CursorRecord>();
+    record->resource = cursor;
+    record->image = Convert(cursor->image);
+    uint16_t value = g_cursors.add(std::move(record));
+    if (value) g_loaded[cursor] = value;
+    return HCURSOR(value);
+  }
+  return HCURSOR();
+}
+
+HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
+  const ResourceSet* set = Resources();
+  if (!Started() || !IsModuleInstance(instance) || !set) return HICON();
+  for (int i = 0; i < set->iconCount; ++i) {
+    const IconResource* icon = &set->icons[i];
+    if (!NameMatches(icon->name, icon->id, name) || icon->imageCount <= 0) continue;
+    auto it = g_loaded.find(icon);
+    if (it != g_loaded.end()) return HICON(it->second);
+    uint16_t value = g_icons.add(std::make_unique<IconRecord>(IconRecord{icon}));
+    if (value) g_loaded[icon] = value;
+    return HICON(value);
+  }
+  return HICON();
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  if (!Started()) return HCURSOR();
+  HCURSOR old = g_current;
+  if (cursor == g_current) return old;
+  g_current = cursor;
+  Backend* b = State().backend;
+  if (!b->setCursor) return old;
+  CursorRecord* record = g_cursors.find(cursor.value);
+  if (record && record->resource) {
+    BackendImage image =
+        AsBackendImage(record->image, record->resource->hotX, record->resource->hotY);
+    b->setCursor(b->self, &image);
+  } else {
+    // The arrow, and also a null or unknown cursor: the desktop cannot hide its pointer for us.
+    b->setCursor(b->self, nullptr);
+  }
+  return old;
+}
+
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+  IconRecord* record = g_icons.find(icon.value);
+  Surface* surface = nullptr;
+  int originX = 0, originY = 0;
+  RECT clip{};
+  if (!record || !GdiTarget(hdc, &surface, &originX, &originY, &clip)) return FALSE;
+  const ImageResource* image = PickImage(*record->resource);
+  if (!image) return FALSE;
+  if (!surface) return TRUE;   // a DC that draws nothing (the screen DC)
+  int left = originX + x, top = originY + y;
+  for (int row = 0; row < image->height; ++row) {
+    int sy = top + row;
+    if (sy < clip.top || sy >= clip.bottom || sy < 0 || sy >= surface->height) continue;
+    for (int col = 0; col < image->width; ++col) {
+      int sx = left + col;
+      if (sx < clip.left || sx >= clip.right || sx < 0 || sx >= surface->width) continue;
+      Pixel p = Decode(At(*image, col, row));
+      uint32_t& target = surface->at(sx, sy);
+      if (p.kind == Pixel::Colour) {
+        target = surface->monochrome ? ToMonochrome(p.rgb) : p.rgb;
+      } else if (p.kind == Pixel::Invert) {
+        target ^= 0xFFFFFF;
+      }
+    }
+  }
+  surface->markDirty(std::max<int>(left, clip.left), std::max<int>(top, clip.top),
+                     std::min<int>(left + image->width, clip.right),
+                     std::min<int>(top + image->height, clip.bottom));
+  return TRUE;
+}

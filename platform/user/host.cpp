@@ -1,0 +1,54 @@
+// The host side: starting and stopping the platform on a backend, and the queries drivers and tests
+// make about native windows.
+#include "gdi/gdi_internal.h"
+#include "kernel/kernel_internal.h"
+#include "user/user_internal.h"
+
+namespace user {
+
+namespace {
+
+UserState g_state;
+bool g_started = false;
+
+}  // namespace
+
+UserState& State() { return g_state; }
+bool Started() { return g_started; }
+
+}  // namespace user
+
+using namespace user;
+
+HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
+  if (g_started) PlatformStop();
+  if (!backend) return HINSTANCE();
+  g_state.backend = backend;
+  g_state.options = options;
+  g_started = true;
+  GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
+  return KernelStartInstance();
+}
+
+void PlatformStop() {
+  if (!g_started) return;
+  DestroyAllWindowsSilently();
+  for (HDC hdc : g_state.screenDCs) GdiDeleteSurfaceDC(hdc);
+  ResetQueue();
+  ResetClipboard();
+  ResetMenus();
+  ResetAccelerators();
+  ResetCursorsAndIcons();
+  GdiReset();
+  KernelReset();
+  g_state = UserState{};
+  g_started = false;
+}
+
+int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return 0;
+  if (clientX) *clientX = w->clientX;
+  if (clientY) *clientY = w->clientY;
+  return w->native;
+}

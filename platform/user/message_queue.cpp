@@ -1,0 +1,268 @@
+// The message queue: posted messages, backend input turned into messages for the right window, paint
+// messages when nothing else waits, the modal loops' shared pump, and the ending of the program once the
+// backend's input has ended.
+#include "user/user_internal.h"
+
+namespace user {
+
+namespace {
+
+constexpr LPARAM kKeyRepeatOnce = 1;
+constexpr LPARAM kKeyAltHeld = LPARAM(1) << 29;
+constexpr LPARAM kKeyReleased = LPARAM(3u << 30);   // previous state down, transition up
+
+bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+  if (filter && !(msg.hwnd == filter)) return false;
+  if (filterMin == 0 && filterMax == 0) return true;
+  return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+bool TakePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
+  auto& queue = State().posted;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!Matches(*it, filter, filterMin, filterMax)) continue;
+    *msg = *it;
+    queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+bool TakeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
+  auto& queue = State().input;
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
+    if (!Matches(it->msg, filter, filterMin, filterMax)) continue;
+    *msg = it->msg;
+    // Key state follows the message retrieved last, as the program's accelerators expect.
+    State().keyModifiers = it->modifiers;
+    queue.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void QueueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uint16_t modifiers) {
+  MSG msg{};
+  msg.hwnd = w.handle;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  State().input.push_back(QueuedInput{msg, modifiers});
+}
+
+void HandleMouse(const BackendEvent& event) {
+  Window* w = FindByNative(event.window);
+  // A window under a modal one (or disabled by the program) takes no mouse input at all.
+  if (!w || !w->visible || !w->enabled) return;
+  if (event.type == BackendEvent::MouseDown) State().altAlone = false;
+  if (event.y < w->clientY) {
+    if (event.type == BackendEvent::MouseDown && event.button == 1) {
+      TrackMenuFromMouse(w->handle, event.x, event.y);
+    } else if (event.type == BackendEvent::MouseMove) {
+      SetCursor(ArrowCursor());
+    }
+    return;
+  }
+  LPARAM point = MAKELONG(int16_t(event.x - w->clientX), int16_t(event.y - w->clientY));
+  UINT message;
+  switch (event.type) {
+    case BackendEvent::MouseMove:
+      // The class cursor, as the window manager would set it before the program sees the move.
+      if (w->cursor) SetCursor(w->cursor);
+      message = WM_MOUSEMOVE;
+      break;
+    case BackendEvent::MouseDown:
+      if (event.button == 2) return;
+      message = event.button == 3 ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+      break;
+    default:
+      if (event.button == 2) return;
+      message = event.button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
+      break;
+  }
+  QueueInput(*w, message, 0, point, event.modifiers);
+}
+
+void HandleKey(const BackendEvent& event) {
+  Window* w = event.window ? FindByNative(event.window) : ActiveWindow();
+  if (!w || !w->visible || !w->enabled) return;
+  bool down = event.type == BackendEvent::KeyDown;
+  bool alt = event.modifiers & BackendAlt;
+  UserState& s = State();
+  if (down) s.altAlone = event.key == VK_MENU;
+  bool system = alt || event.key == VK_MENU || event.key == VK_F10;
+  UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM flags = kKeyRepeatOnce | (alt ? kKeyAltHeld : 0) | (down ? 0 : kKeyReleased);
+  QueueInput(*w, message, event.key, flags, event.modifiers);
+}
+
+void HandleBackendEvent(const BackendEvent& event) {
+  switch (event.type) {
+    case BackendEvent::MouseMove:
+    case BackendEvent::MouseDown:
+    case BackendEvent::MouseUp:
+      HandleMouse(event);
+      break;
+    case BackendEvent::KeyDown:
+    case BackendEvent::KeyUp:
+      HandleKey(event);
+      break;
+    case BackendEvent::Close:
+      if (Window* w = FindByNative(event.window); w && w->enabled) CloseAsButton(w->handle);
+      break;
+    case BackendEvent::Expose:
+      if (Window* w = FindByNative(event.window)) {
+        if (event.w > 0 && event.h > 0) {
+          w->surface.markDirty(event.x, event.y, event.x + event.w, event.y + event.h);
+        } else {
+          w->surface.markDirty(0, 0, w->surface.width, w->surface.height);
+        }
+      }
+      break;
+    case BackendEvent::Quit:
+      State().inputEnded = true;
+      break;
+  }
+}
+
+// Once no input will ever come, the windows are closed one by one, topmost first, as the close button
+// would. Returns false when every window has been asked already.
+bool CloseNextWindow() {
+  const auto order = State().zOrder;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Window* w = FindWindowRecord(*it);
+    if (!w || w->closeRequested) continue;
+    w->closeRequested = true;
+    CloseAsButton(w->handle);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WaitBackendEvent(BackendEvent* event) {
+  UserState& s = State();
+  if (!s.returnedEvents.empty()) {
+    *event = s.returnedEvents.front();
+    s.returnedEvents.pop_front();
+    return true;
+  }
+  if (s.inputEnded) return false;
+  PresentAll();
+  if (!s.backend->waitEvent(s.backend->self, event) || event->type == BackendEvent::Quit) {
+    s.inputEnded = true;
+    return false;
+  }
+  return true;
+}
+
+bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
+  UserState& s = State();
+  for (;;) {
+    if (TakePosted(filter, filterMin, filterMax, msg)) return msg->message != WM_QUIT;
+    if (s.quitPosted) {
+      s.quitPosted = false;
+      *msg = MSG{};
+      msg->message = WM_QUIT;
+      msg->wParam = WPARAM(s.quitCode);
+      return false;
+    }
+    if (TakeInput(filter, filterMin, filterMax, msg)) return true;
+    MSG paint{};
+    paint.message = WM_PAINT;
+    if (Matches(paint, HWND(), filterMin, filterMax)) {
+      if (Window* w = WindowNeedingPaint(filter)) {
+        paint.hwnd = w->handle;
+        *msg = paint;
+        return true;
+      }
+    }
+    BackendEvent event;
+    if (WaitBackendEvent(&event)) {
+      HandleBackendEvent(event);
+      continue;
+    }
+    if (!CloseNextWindow()) {
+      // Every window was asked to close and the program still runs: end it the ordinary way.
+      *msg = MSG{};
+      msg->message = WM_QUIT;
+      return false;
+    }
+  }
+}
+
+int RunModalLoop(HWND modal, int resultOnQuit) {
+  Window* w = FindWindowRecord(modal);
+  if (!w) return resultOnQuit;
+  // The record outlives its window (see UserState::destroyed), so the result can be read at the end.
+  while (!w->modalEnded && IsWindow(modal)) {
+    MSG msg;
+    if (!NextMessage(&msg, HWND(), 0, 0)) {
+      PostQuitMessage(msg.wParam);
+      return w->modalEnded ? w->modalResult : resultOnQuit;
+    }
+    DispatchMessage(&msg);
+  }
+  return w->modalEnded ? w->modalResult : resultOnQuit;
+}
+
+void CloseAsButton(HWND hwnd) { SendMessage(hwnd, WM_CLOSE, 0, 0); }
+
+void ResetQueue() {
+  UserState& s = State();
+  s.posted.clear();
+  s.input.clear();
+  s.returnedEvents.clear();
+  s.quitPosted = false;
+  s.quitCode = 0;
+  s.inputEnded = false;
+  s.keyModifiers = 0;
+  s.altAlone = false;
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+  if (!msg) return FALSE;
+  if (!Started()) {
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    return FALSE;
+  }
+  return NextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+
+LONG DispatchMessage(const MSG* msg) {
+  if (!msg) return 0;
+  Window* w = FindWindowRecord(msg->hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!Started() || (hwnd && !IsWindow(hwnd))) return FALSE;
+  MSG msg{};
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  State().posted.push_back(msg);
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  if (!Started()) return;
+  State().quitPosted = true;
+  State().quitCode = exitCode;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || !w->proc) return 0;
+  return w->proc(hwnd, message, wParam, lParam);
+}

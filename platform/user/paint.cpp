@@ -1,0 +1,146 @@
+// Painting: window and screen DCs, the invalid area with BeginPaint and EndPaint, and handing changed
+// pictures to the backend. What a DC draws is GDI's business.
+#include <algorithm>
+
+#include "gdi/gdi_internal.h"
+#include "user/user_internal.h"
+
+namespace user {
+
+HDC MakeWindowDC(Window& window, bool wholePicture) {
+  POINT screen = PictureScreenOrigin(window);
+  HDC hdc;
+  if (wholePicture) {
+    RECT clip{0, 0, int16_t(window.surface.width), int16_t(window.surface.height)};
+    hdc = GdiCreateSurfaceDC(&window.surface, 0, 0, clip, screen.x, screen.y);
+  } else {
+    RECT clip{int16_t(window.clientX), int16_t(window.clientY), int16_t(window.clientX + window.clientWidth),
+              int16_t(window.clientY + window.clientHeight)};
+    hdc = GdiCreateSurfaceDC(&window.surface, window.clientX, window.clientY, clip,
+                             screen.x + window.clientX, screen.y + window.clientY);
+  }
+  if (hdc) window.dcs.push_back(hdc);
+  return hdc;
+}
+
+void ReleaseWindowDC(Window& window, HDC hdc) {
+  auto it = std::find(window.dcs.begin(), window.dcs.end(), hdc);
+  if (it == window.dcs.end()) return;
+  window.dcs.erase(it);
+  GdiDeleteSurfaceDC(hdc);
+}
+
+void InvalidateClient(Window& window, const RECT* rect, bool erase) {
+  RECT r = rect ? *rect : RECT{0, 0, int16_t(window.clientWidth), int16_t(window.clientHeight)};
+  r.left = std::max<int16_t>(r.left, 0);
+  r.top = std::max<int16_t>(r.top, 0);
+  r.right = std::min<int16_t>(r.right, int16_t(window.clientWidth));
+  r.bottom = std::min<int16_t>(r.bottom, int16_t(window.clientHeight));
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  if (window.invalid) {
+    RECT& u = window.invalidRect;
+    u.left = std::min(u.left, r.left), u.top = std::min(u.top, r.top);
+    u.right = std::max(u.right, r.right), u.bottom = std::max(u.bottom, r.bottom);
+  } else {
+    window.invalidRect = r;
+    window.invalid = true;
+  }
+  window.eraseNeeded = window.eraseNeeded || erase;
+}
+
+void PresentAll() {
+  Backend* b = State().backend;
+  for (HWND hwnd : State().zOrder) {
+    Window* w = FindWindowRecord(hwnd);
+    if (!w || !w->visible || !w->surface.hasDirty()) continue;
+    Surface& s = w->surface;
+    b->present(b->self, w->native, s.pixels.data(), s.width, s.dirtyLeft, s.dirtyTop,
+               s.dirtyRight - s.dirtyLeft, s.dirtyBottom - s.dirtyTop);
+    s.clearDirty();
+  }
+}
+
+Window* WindowNeedingPaint(HWND filter) {
+  for (HWND hwnd : State().zOrder) {
+    if (filter && !(hwnd == filter)) continue;
+    Window* w = FindWindowRecord(hwnd);
+    if (w && w->visible && w->invalid) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace user
+
+using namespace user;
+
+HDC GetDC(HWND hwnd) {
+  if (!Started()) return HDC();
+  if (!hwnd) {
+    const PlatformOptions& o = State().options;
+    HDC hdc = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, int16_t(o.screenWidth), int16_t(o.screenHeight)},
+                                 0, 0);
+    if (hdc) State().screenDCs.push_back(hdc);
+    return hdc;
+  }
+  Window* w = FindWindowRecord(hwnd);
+  return w ? MakeWindowDC(*w, false) : HDC();
+}
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+  if (!Started() || !hdc) return 0;
+  if (!hwnd) {
+    auto& screen = State().screenDCs;
+    auto it = std::find(screen.begin(), screen.end(), hdc);
+    if (it == screen.end()) return 0;
+    screen.erase(it);
+    GdiDeleteSurfaceDC(hdc);
+    return 1;
+  }
+  Window* w = FindWindowRecord(hwnd);
+  if (!w || std::find(w->dcs.begin(), w->dcs.end(), hdc) == w->dcs.end()) return 0;
+  ReleaseWindowDC(*w, hdc);
+  return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  if (!ps) return HDC();
+  *ps = PAINTSTRUCT{};
+  Window* w = FindWindowRecord(hwnd);
+  if (!w) return HDC();
+  RECT area = w->invalid ? w->invalidRect
+                         : RECT{0, 0, int16_t(w->clientWidth), int16_t(w->clientHeight)};
+  bool erase = w->eraseNeeded;
+  // Validated before anything is drawn, so that whatever the handler invalidates again is kept.
+  w->invalid = false;
+  w->eraseNeeded = false;
+  HDC hdc = MakeWindowDC(*w, false);
+  ps->hdc = hdc;
+  ps->rcPaint = area;
+  if (erase && hdc) {
+    w->eraseRect = area;
+    // fErase tells the program that the background is still to be erased.
+    ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0) ? FALSE : TRUE;
+  }
+  return hdc;
+}
+
+void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  Window* w = FindWindowRecord(hwnd);
+  if (w && ps) ReleaseWindowDC(*w, ps->hdc);
+}
+
+void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+  if (!Started()) return;
+  if (!hwnd) {
+    for (HWND each : State().zOrder) {
+      if (Window* w = FindWindowRecord(each)) InvalidateClient(*w, rect, erase);
+    }
+    return;
+  }
+  if (Window* w = FindWindowRecord(hwnd)) InvalidateClient(*w, rect, erase);
+}
+
+void UpdateWindow(HWND hwnd) {
+  Window* w = FindWindowRecord(hwnd);
+  if (w && w->visible && w->invalid) SendMessage(hwnd, WM_PAINT, 0, 0);
+}
