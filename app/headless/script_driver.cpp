@@ -1,0 +1,298 @@
+// The driver's command language: parsing each line and turning it into backend events or output.
+#include "script_driver.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+
+#include "json_text.h"
+#include "platform.h"
+#include "shell/annunciators.h"
+#include "shell/geometry.h"
+#include "tallix/calc.h"
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::optional<int> Integer(const std::string& word) {
+  if (word.empty()) return std::nullopt;
+  char* end = nullptr;
+  long value = std::strtol(word.c_str(), &end, 10);
+  if (*end != '\0' || value < -32768 || value > 32767) return std::nullopt;
+  return int(value);
+}
+
+// The rest of the line after the command word and one blank.
+std::string RestOfLine(const std::string& line, const std::string& command) {
+  size_t start = line.find(command) + command.size();
+  if (start < line.size() && line[start] == ' ') ++start;
+  return line.substr(start);
+}
+
+std::optional<uint16_t> VirtualKey(const std::string& name) {
+  static const struct {
+    const char* name;
+    uint16_t key;
+  } named[] = {
+      {"insert", VK_INSERT}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},
+      {"space", VK_SPACE},   {"up", VK_UP},        {"down", VK_DOWN},     {"left", VK_LEFT},
+      {"right", VK_RIGHT},   {"f10", VK_F10},
+  };
+  for (const auto& entry : named) {
+    if (name == entry.name) return entry.key;
+  }
+  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return uint16_t(name[0] - 'a' + 'A');
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return uint16_t(name[0]);
+  return std::nullopt;
+}
+
+// The centre of the key with this KeyCode, or nothing for a position without a key of its own.
+std::optional<POINT> KeyCentre(int keyCode) {
+  if (keyCode < 100 || keyCode > 153 || keyCode == 113) return std::nullopt;
+  int row = (keyCode - 100) / 9;
+  int column = (keyCode - 100) % 9;
+  if (IsBlankPosition(row, column)) return std::nullopt;
+  RECT rect = keyCode == 104 ? EnterRect() : KeyRect(row, column);
+  return POINT{int16_t((rect.left + rect.right) / 2), int16_t((rect.top + rect.bottom) / 2)};
+}
+
+std::string Double(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(HeadlessBackend& backend, HINSTANCE instance, std::istream& script,
+                           std::FILE* out)
+    : backend_(backend), instance_(instance), script_(script), out_(out) {}
+
+bool ScriptDriver::nextInput(BackendEvent*) {
+  if (!laterStages_.empty()) {
+    for (const BackendEvent& event : laterStages_.front()) backend_.push(event);
+    laterStages_.pop_front();
+    return true;
+  }
+  while (!scriptEnded_) {
+    if (!std::getline(script_, line_)) {
+      scriptEnded_ = true;
+      break;
+    }
+    ++lineNumber_;
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (runLine(line_)) return true;
+  }
+  return closeWhatIsLeft();
+}
+
+bool ScriptDriver::closeWhatIsLeft() {
+  std::vector<BackendWindow> open = backend_.windows();
+  if (open.empty()) return false;
+  if (open == lastCloseSeen_) {
+    if (++fruitlessCloses_ >= 3) return false;
+  } else {
+    lastCloseSeen_ = open;
+    fruitlessCloses_ = 0;
+  }
+  BackendEvent close;
+  close.type = BackendEvent::Close;
+  close.window = open.back();
+  backend_.push(close);
+  return true;
+}
+
+void ScriptDriver::fail(const std::string& reason) {
+  std::fflush(out_);
+  std::fprintf(stderr, "tallix-headless: line %d: %s: %s\n", lineNumber_, reason.c_str(), line_.c_str());
+  std::fflush(stderr);
+  // The program is in the middle of its message loop: end the process here rather than unwind through it.
+  std::_Exit(2);
+}
+
+bool ScriptDriver::runLine(const std::string& line) {
+  std::vector<std::string> words = Words(line);
+  if (words.empty() || words[0][0] == '#') return false;
+  const std::string& command = words[0];
+
+  if (command == "press") {
+    if (words.size() != 2) fail("press takes one KeyCode");
+    std::optional<int> code = Integer(words[1]);
+    std::optional<POINT> centre = code ? KeyCentre(*code) : std::nullopt;
+    if (!centre) fail("no key has this KeyCode");
+    pushAll(clickEvents(mainWindow(), centre->x, centre->y));
+    return true;
+  }
+  if (command == "click" || command == "move") {
+    if (words.size() != 3) fail(command + " takes X and Y");
+    std::optional<int> x = Integer(words[1]), y = Integer(words[2]);
+    if (!x || !y) fail("coordinates must be integers");
+    std::vector<BackendEvent> events = clickEvents(activeWindow(), *x, *y);
+    if (command == "move") events.resize(1);
+    pushAll(events);
+    return true;
+  }
+  if (command == "key") {
+    if (words.size() != 2) fail("key takes one combination");
+    std::string combo = words[1];
+    uint16_t modifiers = 0;
+    for (;;) {
+      if (combo.rfind("ctrl+", 0) == 0) {
+        modifiers |= BackendCtrl, combo.erase(0, 5);
+      } else if (combo.rfind("shift+", 0) == 0) {
+        modifiers |= BackendShift, combo.erase(0, 6);
+      } else if (combo.rfind("alt+", 0) == 0) {
+        modifiers |= BackendAlt, combo.erase(0, 4);
+      } else {
+        break;
+      }
+    }
+    std::optional<uint16_t> key = VirtualKey(combo);
+    if (!key) fail("unknown key");
+    pushAll(keyEvents(activeWindow(), *key, modifiers));
+    return true;
+  }
+  if (command == "menu") {
+    if (words.size() < 3) fail("menu takes a popup and an item");
+    std::string item = RestOfLine(RestOfLine(line, command), words[1]);
+    Target main = mainWindow();
+    POINT bar, entry;
+    if (!main.hwnd || !PlatformMenuItemPoints(main.hwnd, words[1].c_str(), item.c_str(), &bar, &entry)) {
+      fail("no such menu item");
+    }
+    pushAll(clickEvents(main, bar.x, bar.y));
+    // The item is clicked once the program has opened the popup.
+    laterStages_.push_back(clickEvents(main, entry.x, entry.y));
+    return true;
+  }
+  if (command == "clipboard-set") {
+    backend_.setClipboard(RestOfLine(line, command));
+    return false;
+  }
+  if (command == "clipboard") {
+    if (words.size() != 1) fail("clipboard takes nothing");
+    printClipboard();
+    return false;
+  }
+  if (command == "state") {
+    if (words.size() != 1) fail("state takes nothing");
+    printState();
+    return false;
+  }
+  if (command == "screenshot") {
+    std::string file = RestOfLine(line, command);
+    if (file.empty()) fail("screenshot takes a file name");
+    if (!backend_.writePng(activeWindow().window, file)) fail("cannot write the screenshot");
+    return false;
+  }
+  if (command == "close") {
+    if (words.size() != 1) fail("close takes nothing");
+    BackendEvent close;
+    close.type = BackendEvent::Close;
+    close.window = activeWindow().window;
+    backend_.push(close);
+    return true;
+  }
+  fail("unknown command");
+}
+
+std::vector<BackendEvent> ScriptDriver::clickEvents(const Target& target, int x, int y) {
+  BackendEvent event;
+  event.window = target.window;
+  event.x = target.clientX + x;
+  event.y = target.clientY + y;
+  event.button = 1;
+  std::vector<BackendEvent> events;
+  for (BackendEvent::Type type : {BackendEvent::MouseMove, BackendEvent::MouseDown, BackendEvent::MouseUp}) {
+    event.type = type;
+    events.push_back(event);
+  }
+  return events;
+}
+
+std::vector<BackendEvent> ScriptDriver::keyEvents(const Target& target, uint16_t key, uint16_t modifiers) {
+  BackendEvent event;
+  event.window = target.window;
+  event.key = key;
+  event.modifiers = modifiers;
+  event.type = BackendEvent::KeyDown;
+  std::vector<BackendEvent> events{event};
+  event.type = BackendEvent::KeyUp;
+  events.push_back(event);
+  return events;
+}
+
+void ScriptDriver::pushAll(const std::vector<BackendEvent>& events) {
+  for (const BackendEvent& event : events) backend_.push(event);
+}
+
+// The platform gives no way from a native window back to its HWND, so the handles are searched: among
+// the windows shown in that native window, the top-level one has the largest client area (its controls
+// lie inside it).
+ScriptDriver::Target ScriptDriver::targetFor(BackendWindow window) {
+  Target best;
+  best.window = window;
+  long bestArea = -1;
+  for (uint32_t value = 1; value <= 0xFFFF; ++value) {
+    HWND hwnd{uint16_t(value)};
+    if (!IsWindow(hwnd)) continue;
+    int clientX = 0, clientY = 0;
+    if (PlatformNativeWindow(hwnd, &clientX, &clientY) != window) continue;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    long area = long(client.right - client.left) * long(client.bottom - client.top);
+    if (area > bestArea) {
+      bestArea = area;
+      best.hwnd = hwnd;
+      best.clientX = clientX;
+      best.clientY = clientY;
+    }
+  }
+  return best;
+}
+
+ScriptDriver::Target ScriptDriver::mainWindow() {
+  std::vector<BackendWindow> open = backend_.windows();
+  return open.empty() ? Target{} : targetFor(open.front());
+}
+
+ScriptDriver::Target ScriptDriver::activeWindow() {
+  std::vector<BackendWindow> open = backend_.windows();
+  return open.empty() ? Target{} : targetFor(open.back());
+}
+
+void ScriptDriver::printState() {
+  char annunciators[50];
+  BuildAnnunciators(annunciators, sizeof annunciators);
+  // The panel's left side: the message while an error is pending (nothing if it cannot be loaded, as
+  // the panel then draws nothing there), else DisplayText.
+  std::string panel = DisplayText;
+  if (ErrorId != 0) {
+    char message[29];
+    panel = LoadString(instance_, UINT(ErrorId), message, sizeof message) != 0 ? message : "";
+  }
+  std::fprintf(out_,
+               "{\"X\": \"%s\", \"Y\": \"%s\", \"Z\": \"%s\", \"T\": \"%s\", \"ShiftFlag\": %d, \"HypFlag\": %d, "
+               "\"AngleMode\": %d, \"NumberBase\": %d, \"DisplayMode\": %d, \"DisplayDigits\": %d, "
+               "\"DigitPrompt\": %d, \"EntryActive\": %d, \"ErrorId\": %d, \"DisplayText\": %s, "
+               "\"panel\": %s, \"annunciators\": %s}\n",
+               Double(X).c_str(), Double(Y).c_str(), Double(Z).c_str(), Double(T).c_str(), ShiftFlag, HypFlag,
+               AngleMode, NumberBase, DisplayMode, DisplayDigits, DigitPrompt, EntryActive, ErrorId,
+               JsonString(Windows1252ToUtf8(DisplayText)).c_str(), JsonString(Windows1252ToUtf8(panel)).c_str(),
+               JsonString(annunciators).c_str());
+  std::fflush(out_);
+}
+
+void ScriptDriver::printClipboard() {
+  std::optional<std::string> text = backend_.clipboard();
+  std::fprintf(out_, "{\"clipboard\": %s}\n", text ? JsonString(*text).c_str() : "null");
+  std::fflush(out_);
+}

@@ -1,0 +1,55 @@
+// Starts tallix-headless with a script file and reads its output files back.
+#include "support/headless_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const std::filesystem::path& ScratchDir() {
+  static const std::filesystem::path dir = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tallix-e2e-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
+    return std::filesystem::path(pattern);
+  }();
+  return dir;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+std::string ScratchPath(const std::string& name) { return (ScratchDir() / name).string(); }
+
+HeadlessRun RunHeadless(const std::string& script, bool mono, bool viaStdin) {
+  static std::atomic<int> counter{0};
+  std::string stem = ScratchPath("run" + std::to_string(counter++));
+  {
+    std::ofstream out(stem + ".script", std::ios::binary);
+    out << script;
+  }
+  std::string scriptFile = "'" + stem + ".script'";
+  std::string command = std::string("'") + TALLIX_HEADLESS_PATH + "'" + (mono ? " --mono" : "") +
+                        (viaStdin ? " <" + scriptFile : " --script " + scriptFile + " </dev/null") + " >'" +
+                        stem + ".out' 2>'" + stem + ".err'";
+  int raw = std::system(command.c_str());
+
+  HeadlessRun run;
+  run.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
+  std::istringstream out(ReadFile(stem + ".out"));
+  for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+  run.errors = ReadFile(stem + ".err");
+  return run;
+}
