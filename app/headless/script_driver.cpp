@@ -30,11 +30,17 @@ std::optional<int> Integer(const std::string& word) {
   return int(value);
 }
 
-// The rest of the line after the command word and one blank.
-std::string RestOfLine(const std::string& line, const std::string& command) {
-  size_t start = line.find(command) + command.size();
+// The rest of the line after the first occurrence of `word` and one blank, exactly as written.
+std::string RestOfLine(const std::string& line, const std::string& word) {
+  size_t start = line.find(word) + word.size();
   if (start < line.size() && line[start] == ' ') ++start;
   return line.substr(start);
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::optional<uint16_t> VirtualKey(const std::string& name) {
@@ -162,7 +168,7 @@ bool ScriptDriver::runLine(const std::string& line) {
   }
   if (command == "menu") {
     if (words.size() < 3) fail("menu takes a popup and an item");
-    std::string item = RestOfLine(RestOfLine(line, command), words[1]);
+    std::string item = Trimmed(RestOfLine(RestOfLine(line, command), words[1]));
     Target main = mainWindow();
     POINT bar, entry;
     if (!main.hwnd || !PlatformMenuItemPoints(main.hwnd, words[1].c_str(), item.c_str(), &bar, &entry)) {
@@ -188,7 +194,7 @@ bool ScriptDriver::runLine(const std::string& line) {
     return false;
   }
   if (command == "screenshot") {
-    std::string file = RestOfLine(line, command);
+    std::string file = Trimmed(RestOfLine(line, command));
     if (file.empty()) fail("screenshot takes a file name");
     if (!backend_.writePng(activeWindow().window, file)) fail("cannot write the screenshot");
     return false;
