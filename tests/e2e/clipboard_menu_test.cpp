@@ -28,6 +28,12 @@ const ScriptCase Cases[] = {
     {"CopyWithTheEditMenu", SEVEN "menu Edit Copy\nclipboard\n", {{"clipboard", "7.0000"}}},
     {"CopyDuringAnEntryTakesTheTextAsTyped", "press 115\npress 116\npress 107\npress 125\nmenu Edit Copy\nclipboard\n",
      {{"clipboard", "12.5"}}},
+    // FIX 9 and -123456789.123: a 20-character text, longer than the usual 20-byte block holds.
+    {"CopyOfALongTextTakesItWhole",
+     "press 100\npress 123\npress 135\n"
+     "press 115\npress 116\npress 117\npress 124\npress 125\npress 126\npress 133\npress 134\npress 135\n"
+     "press 107\npress 115\npress 116\npress 117\npress 104\npress 108\nkey shift+insert\nclipboard\n",
+     {{"clipboard", "-123456789.123000000"}}},
     {"ErrorShowsItsMessageInThePanel", DIVIDE_BY_ZERO "state\n",
      {{"ErrorId", "100"}, {"panel", "Divide by 0"}, {"DisplayText", "0.0000"}, {"X", "0"}, {"Y", "1"}}},
     {"CopyWhileAnErrorShowsTakesTheNumberNotTheMessage", DIVIDE_BY_ZERO "key shift+insert\nclipboard\n",
