@@ -1,9 +1,7 @@
 // The driver's command language: parsing each line and turning it into backend events or output.
 #include "script_driver.h"
 
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <sstream>
 
