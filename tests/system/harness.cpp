@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -199,7 +201,7 @@ void Child::kill() {
   status_ = -1;
 }
 
-RunResult Run(const std::vector<std::string>& argv, const EnvChanges& env, Millis timeout,
+RunResult RunCommand(const std::vector<std::string>& argv, const EnvChanges& env, Millis timeout,
               const std::string& input) {
   Child child(argv, env, input);
   RunResult result;
@@ -230,6 +232,47 @@ bool WaitFor(const std::function<bool()>& done, Millis timeout) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(20ms);
   }
+}
+
+namespace {
+
+// The process's state letter and the processor time it has used, from /proc/PID/stat.
+bool ProcessTicks(pid_t pid, char* state, unsigned long long* ticks) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold blanks; the fields after its closing parenthesis do not.
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return false;
+  std::istringstream fields(text.substr(close + 1));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; fields >> field; ++i) {
+    if (i == 3) *state = field[0];
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) {
+      stime = std::stoull(field);
+      *ticks = utime + stime;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool WaitIdle(pid_t pid, Millis timeout) {
+  char state = 0;
+  unsigned long long before = 0, after = 0;
+  if (!ProcessTicks(pid, &state, &before)) return false;
+  return WaitFor(
+      [&] {
+        std::this_thread::sleep_for(100ms);
+        if (!ProcessTicks(pid, &state, &after)) return false;
+        bool idle = state == 'S' && after == before;
+        before = after;
+        return idle;
+      },
+      timeout);
 }
 
 namespace {
@@ -346,7 +389,10 @@ VirtualDisplay::~VirtualDisplay() {
 
 EnvChanges VirtualDisplay::env() const {
   // Only this display: a desktop session the tests happen to run in must not leak into them.
-  return {{"DISPLAY", name_}, {"WAYLAND_DISPLAY", std::nullopt}, {"XAUTHORITY", std::nullopt}};
+  return {{"DISPLAY", name_},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"XAUTHORITY", std::nullopt},
+          {"SDL_VIDEODRIVER", std::nullopt}};
 }
 
 unsigned long VirtualDisplay::findWindow(const std::string& title) {

@@ -67,7 +67,7 @@ struct RunResult {
   int status = -2;   // exit status; -1 killed by a signal; -2 did not end in time (then killed)
   std::string out, err;
 };
-RunResult Run(const std::vector<std::string>& argv, const EnvChanges& env, Millis timeout = 10s,
+RunResult RunCommand(const std::vector<std::string>& argv, const EnvChanges& env, Millis timeout = 10s,
               const std::string& input = {});
 
 // An executable on PATH, or empty.
@@ -75,6 +75,10 @@ std::string FindTool(const std::string& name);
 
 // Polls `done` every 20 ms until it returns true or `timeout` passes; returns its last result.
 bool WaitFor(const std::function<bool()>& done, Millis timeout = 10s);
+
+// Waits until the process sleeps and has used no processor time for 100 ms: it has handled its input and
+// is waiting for more. False on timeout or when the process is gone.
+bool WaitIdle(pid_t pid, Millis timeout = 10s);
 
 struct _XDisplay;
 

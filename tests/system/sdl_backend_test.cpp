@@ -101,7 +101,7 @@ class SdlBackendTest : public ::testing::TestWithParam<int> {
 
   RunResult xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
-    return ::Run(args, display_.env());
+    return RunCommand(args, display_.env());
   }
 
   VirtualDisplay display_;

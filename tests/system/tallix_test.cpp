@@ -1,0 +1,217 @@
+// The real program in a real X server: clicked and typed at with xdotool, its clipboard read and written
+// with xclip, its windows captured and compared pixel by pixel with what tallix-headless shows after the
+// same input, at scale 1 and 2.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "harness.h"
+#include "layout.h"
+
+namespace {
+
+const Layout* TheLayout(std::string* error) {
+  static std::string why;
+  static std::optional<Layout> layout = ProbeLayout(&why);
+  *error = why;
+  return layout ? &*layout : nullptr;
+}
+
+class TallixTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << display_.error();
+    for (const char* tool : {"xdotool", "xclip"})
+      if (FindTool(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    std::string error;
+    layout_ = TheLayout(&error);
+    ASSERT_NE(layout_, nullptr) << error;
+    char pattern[] = "/tmp/tallix-system-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    temp_ = pattern;
+  }
+  void TearDown() override {
+    program_.reset();
+    if (!temp_.empty()) std::filesystem::remove_all(temp_);
+  }
+
+  // Starts tallix and waits until its window is up and the program waits for input.
+  void start(int scale = 1) {
+    scale_ = scale;
+    EnvChanges env = display_.env();
+    env["TALLIX_SCALE"] = std::to_string(scale);
+    program_ = std::make_unique<Child>(std::vector<std::string>{TALLIX_EXE}, env);
+    ASSERT_TRUE(program_->started());
+    main_ = display_.waitWindow("Tallix");
+    ASSERT_NE(main_, 0u) << "no window; stderr: " << program_->err();
+    ASSERT_TRUE(settled());
+  }
+
+  // The program has handled everything and drawn the result.
+  bool settled() {
+    return WaitIdle(program_->pid()) && display_.stableCapture(main_).has_value();
+  }
+
+  // A left click at a client point of the main window, at the centre of that program pixel.
+  void click(ClientPoint p) {
+    int x = (layout_->clientX + p.x) * scale_ + scale_ / 2;
+    int y = (layout_->clientY + p.y) * scale_ + scale_ / 2;
+    RunResult r = RunCommand({"xdotool", "mousemove", "--window", std::to_string(main_), std::to_string(x),
+                       std::to_string(y), "click", "1"},
+                      display_.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(settled());
+  }
+  void press(int keyCode) { click(layout_->keyCentre(keyCode)); }
+  // The same click as the driver's script command.
+  std::string pressLine(int keyCode) const {
+    ClientPoint p = layout_->keyCentre(keyCode);
+    return "click " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  }
+
+  // A key combination as xdotool names it, to the window that has the keyboard.
+  void key(const std::string& combo) {
+    RunResult r = RunCommand({"xdotool", "key", "--clearmodifiers", combo}, display_.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(WaitIdle(program_->pid()));
+  }
+
+  std::string readClipboard(const char* selection = "clipboard") {
+    return RunCommand({"xclip", "-o", "-selection", selection}, display_.env(), 5s).out;
+  }
+
+  // The driver's picture of its active window after `script`.
+  std::optional<Picture> reference(const std::string& script) {
+    std::string file = temp_ + "/reference.png";
+    std::filesystem::remove(file);
+    RunResult r = RunCommand({TALLIX_HEADLESS_EXE}, {}, 20s, script + "screenshot " + file + "\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return ReadPng(file);
+  }
+
+  // Waits until the window shows `picture` with every pixel as a scale × scale block.
+  void expectShows(unsigned long window, const std::optional<Picture>& picture) {
+    ASSERT_TRUE(picture) << "the driver wrote no screenshot";
+    Picture wanted = Enlarged(*picture, scale_);
+    std::optional<Picture> shown;
+    bool same = WaitFor([&] { return (shown = display_.capture(window)) && *shown == wanted; }, 5s);
+    EXPECT_TRUE(same) << (shown ? Difference(*shown, wanted) : std::string("window not viewable"));
+  }
+
+  VirtualDisplay display_;
+  const Layout* layout_ = nullptr;
+  std::string temp_;
+  std::unique_ptr<Child> program_;
+  unsigned long main_ = 0;
+  int scale_ = 1;
+};
+
+class TallixAtScale : public TallixTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TallixAtScale, ShowsWhatTheDriverShowsAfterTheSameClicks) {
+  ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+  int w, h, x, y;
+  ASSERT_TRUE(display_.geometry(main_, &x, &y, &w, &h));
+  EXPECT_EQ(w, layout_->pictureWidth * GetParam());
+  EXPECT_EQ(h, layout_->pictureHeight * GetParam());
+  expectShows(main_, reference(""));
+
+  std::string script;
+  for (int keyCode : {117, 104, 124, 105}) {   // 3 ENTER 4 +
+    press(keyCode);
+    script += pressLine(keyCode);
+  }
+  expectShows(main_, reference(script));
+}
+
+TEST_P(TallixAtScale, CtrlInsertOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
+  ASSERT_NO_FATAL_FAILURE(start(GetParam()));
+  key("ctrl+Insert");
+  unsigned long about = display_.waitWindow("About Tallix...");
+  ASSERT_NE(about, 0u);
+  EXPECT_EQ(display_.transientFor(about), main_);
+  int mx, my, mw, mh, ax, ay, aw, ah;
+  ASSERT_TRUE(display_.geometry(main_, &mx, &my, &mw, &mh));
+  ASSERT_TRUE(display_.geometry(about, &ax, &ay, &aw, &ah));
+  EXPECT_EQ(ax - mx, (mw - aw) / 2);
+  EXPECT_EQ(ay - my, (mh - ah) / 2);
+  ASSERT_TRUE(display_.stableCapture(about));
+  expectShows(about, reference("key ctrl+insert\n"));
+
+  key("Return");
+  EXPECT_TRUE(WaitFor([&] { return display_.findWindow("About Tallix...") == 0; }));
+  // The main window takes input again: a key click and a copy.
+  press(117);
+  key("shift+Insert");
+  EXPECT_EQ(readClipboard(), "3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TallixAtScale, ::testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
+
+TEST_F(TallixTest, ShiftInsertCopiesTheDisplayForOtherPrograms) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (int keyCode : {117, 104, 124, 105}) press(keyCode);
+  key("shift+Insert");
+  EXPECT_EQ(readClipboard("clipboard"), "7.0000");
+  EXPECT_EQ(readClipboard("primary"), "7.0000");
+  // Still there a while later: the program keeps serving it.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(readClipboard("clipboard"), "7.0000");
+}
+
+TEST_F(TallixTest, PastesAnotherProgramsTextThroughTheEditMenu) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  Child owner({"xclip", "-i", "-quiet", "-selection", "clipboard"}, display_.env(), "123.5", false);
+  ASSERT_TRUE(WaitFor([&] { return readClipboard() == "123.5"; }));
+  click(layout_->editBar);
+  click(layout_->editPaste);
+  expectShows(main_, reference("clipboard-set 123.5\nmenu Edit Paste\n"));
+  // The pasted number is X now: copying it back gives it in the display format.
+  key("shift+Insert");
+  EXPECT_EQ(readClipboard(), "123.5000");
+}
+
+TEST_F(TallixTest, AClickRightOfTheLastColumnOpensKeyHit2) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  click({390, 100});
+  unsigned long box = display_.waitWindow("KeyHit 2");
+  ASSERT_NE(box, 0u);
+  EXPECT_EQ(display_.transientFor(box), main_);
+  key("Return");
+  EXPECT_TRUE(WaitFor([&] { return display_.findWindow("KeyHit 2") == 0; }));
+  EXPECT_TRUE(program_->running());
+  expectShows(main_, reference("click 390 100\nkey enter\n"));
+}
+
+TEST_F(TallixTest, ClosingTheWindowEndsTheProgramWithStatus0) {
+  struct Case {
+    const char* how;
+    std::function<void()> close;
+  } cases[] = {
+      {"the close button", [this] { display_.sendDeleteWindow(main_); }},
+      {"Alt+F4", [this] { RunCommand({"xdotool", "key", "--clearmodifiers", "alt+F4"}, display_.env()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(start());
+    c.close();
+    EXPECT_EQ(program_->wait(5s), std::optional<int>(0)) << program_->err();
+    EXPECT_EQ(display_.findWindow("Tallix"), 0u);
+  }
+}
+
+TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {
+  RunResult r = RunCommand({TALLIX_EXE},
+                    {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, std::string("tallix: no display found (DISPLAY is not set); to run it without a desktop: xvfb-run ") +
+                       TALLIX_EXE + "\n");
+}
+
+}  // namespace
