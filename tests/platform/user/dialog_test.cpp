@@ -1,0 +1,201 @@
+// Modal windows: DialogBox from a template and MessageBox, their keyboard and mouse, their results, and
+// the owner (every window, for a box without owner) taking no input while they are open.
+#include <functional>
+
+#include "user_test_support.h"
+
+class DialogTest;
+
+namespace {
+
+HINSTANCE g_instance;
+HWND g_owner;
+int g_result = 0;
+std::vector<UINT> g_dialogMessages;
+bool g_messageBoxMode = false;
+
+BOOL CALLBACK EndingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  g_dialogMessages.push_back(message);
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND) {
+    EndDialog(dialog, 100 + wParam);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// The owner opens its modal window on Ctrl+Insert (through the accelerator table).
+LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && wParam == kCmdCtrlIns) {
+    if (g_messageBoxMode) {
+      g_result = MessageBox(HWND(), "Nothing to see.", "Notice", MB_OK);
+    } else {
+      g_result = DialogBox(g_instance, "BOX", hwnd, reinterpret_cast<FARPROC>(&EndingProc));
+    }
+    return 0;
+  }
+  return RecordingProc(hwnd, message, wParam, lParam);
+}
+
+struct ModalCase {
+  const char* name;
+  std::function<void(DialogTest&, BackendWindow modal)> input;
+  int result;
+};
+
+// The centre of the area of button-face grey in a picture: where a user clicks the one button of a box.
+bool FindButton(const std::vector<uint32_t>& pixels, int width, int* x, int* y) {
+  int left = width, right = -1, top = 1 << 20, bottom = -1;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != 0xC0C0C0) continue;
+    int px = int(i % size_t(width)), py = int(i / size_t(width));
+    left = std::min(left, px), right = std::max(right, px);
+    top = std::min(top, py), bottom = std::max(bottom, py);
+  }
+  if (right < 0) return false;
+  *x = (left + right) / 2, *y = (top + bottom) / 2;
+  return true;
+}
+
+}  // namespace
+
+class DialogTest : public UserTest {
+ public:
+  using UserTest::backend;
+  using UserTest::key;
+  void press(BackendWindow window, int x, int y, bool release = true, int releaseX = -1) {
+    BackendEvent e;
+    e.window = window;
+    e.x = x, e.y = y;
+    e.type = BackendEvent::MouseDown;
+    backend.push(e);
+    e.type = BackendEvent::MouseUp;
+    if (releaseX >= 0) e.x = releaseX;
+    if (release) backend.push(e);
+  }
+  void closeNative(BackendWindow window) {
+    BackendEvent e;
+    e.type = BackendEvent::Close;
+    e.window = window;
+    backend.push(e);
+  }
+
+  // Opens the modal window with Ctrl+Insert; `input` runs once it is open. Tries the owner with a click
+  // and a key first, which must go nowhere.
+  void runModal(const std::function<void(BackendWindow modal)>& input) {
+    g_instance = instance;
+    g_result = 0;
+    g_dialogMessages.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "OWNER";
+    RegisterClass(&wc);
+    g_owner = CreateWindow("OWNER", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200, HWND(), HMENU(),
+                           instance, nullptr);
+    ShowWindow(g_owner, SW_SHOW);
+    HACCEL accel = LoadAccelerators(instance, "keys");
+    key(VK_INSERT, BackendCtrl, native(g_owner));
+    int stage = 0;
+    backend.setSource([&](BackendEvent*) {
+      if (stage++ != 0) return false;
+      if (backend.windows().size() < 2) return false;
+      BackendWindow modal = backend.windows().back();
+      press(native(g_owner), 20, 20);
+      key('A', 0, native(g_owner));
+      key(VK_INSERT, BackendCtrl);   // to the modal window: no accelerators are translated there
+      input(modal);
+      return true;
+    });
+    SeenMessages().clear();
+    runLoop(g_owner, accel);
+  }
+};
+
+TEST_F(DialogTest, DialogBoxReturnsWhatEndDialogGivesWhileTheOwnerTakesNoInput) {
+  const ModalCase cases[] = {
+      {"enter", [](DialogTest& t, BackendWindow) { t.key(VK_RETURN); }, 100 + IDOK},
+      {"escape", [](DialogTest& t, BackendWindow) { t.key(VK_ESCAPE); }, 100 + IDCANCEL},
+      {"close button", [](DialogTest& t, BackendWindow m) { t.closeNative(m); }, 100 + IDCANCEL},
+      // Dialog units: Cancel (40, 40, 40 x 14) is pixels (70, 80) to (140, 108); &Try (84, 40) is (147, 80).
+      {"click cancel", [](DialogTest& t, BackendWindow m) { t.press(m, 100, 94); }, 100 + IDCANCEL},
+      {"click try", [](DialogTest& t, BackendWindow m) { t.press(m, 170, 94); }, 100 + kTestButtonId},
+      {"press try, release outside, then enter",
+       [](DialogTest& t, BackendWindow m) {
+         t.press(m, 170, 94, true, 5);
+         t.key(VK_RETURN);
+       },
+       100 + IDOK},
+  };
+  for (const ModalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformStop();
+    SetUp();
+    g_messageBoxMode = false;
+    runModal([&](BackendWindow modal) { c.input(*this, modal); });
+    EXPECT_EQ(g_result, c.result);
+    ASSERT_FALSE(g_dialogMessages.empty());
+    EXPECT_EQ(g_dialogMessages.front(), WM_INITDIALOG);
+    EXPECT_EQ(commands(), std::vector<UINT>{});   // the owner's Ctrl+Insert opened it, through OwnerProc
+    for (const Seen& s : SeenMessages()) {
+      EXPECT_NE(s.message, WM_LBUTTONDOWN);
+      EXPECT_NE(s.message, WM_KEYDOWN);
+    }
+  }
+}
+
+TEST_F(DialogTest, AMessageBoxWithoutOwnerClosesWithOkAndBlocksEveryWindow) {
+  const ModalCase cases[] = {
+      {"enter", [](DialogTest& t, BackendWindow) { t.key(VK_RETURN); }, IDOK},
+      {"escape", [](DialogTest& t, BackendWindow) { t.key(VK_ESCAPE); }, IDOK},
+      {"close button", [](DialogTest& t, BackendWindow m) { t.closeNative(m); }, IDOK},
+      {"click ok",
+       [](DialogTest& t, BackendWindow m) {
+         int x = 0, y = 0;
+         ASSERT_TRUE(FindButton(t.backend.pixels(m), t.backend.width(m), &x, &y));
+         t.press(m, x, y);
+       },
+       IDOK},
+  };
+  for (const ModalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformStop();
+    SetUp();
+    g_messageBoxMode = true;
+    std::string title;
+    runModal([&](BackendWindow modal) {
+      title = backend.title(modal);
+      c.input(*this, modal);
+    });
+    g_messageBoxMode = false;
+    EXPECT_EQ(g_result, c.result);
+    EXPECT_EQ(title, "Notice");
+    for (const Seen& s : SeenMessages()) {
+      EXPECT_NE(s.message, WM_LBUTTONDOWN);
+      EXPECT_NE(s.message, WM_KEYDOWN);
+    }
+  }
+}
+
+TEST_F(DialogTest, TheOwnerTakesInputAgainOnceTheDialogHasClosed) {
+  g_messageBoxMode = false;
+  runModal([&](BackendWindow) {
+    key(VK_RETURN);
+    press(native(g_owner), 30, 30);
+  });
+  EXPECT_EQ(g_result, 100 + IDOK);
+  int downs = 0;
+  for (const Seen& s : SeenMessages()) downs += s.hwnd == g_owner && s.message == WM_LBUTTONDOWN;
+  EXPECT_EQ(downs, 1);
+}
+
+TEST_F(DialogTest, DialogBoxFailsWithMinusOne) {
+  HWND owner = makeWindow(false);
+  EXPECT_EQ(DialogBox(instance, "nothing", owner, reinterpret_cast<FARPROC>(&EndingProc)), -1);
+  EXPECT_EQ(DialogBox(HINSTANCE(), "BOX", owner, reinterpret_cast<FARPROC>(&EndingProc)), -1);
+  Backend failing = *backend.table();
+  failing.createWindow = [](void*, const BackendWindowDesc*) -> BackendWindow { return 0; };
+  PlatformStop();
+  instance = PlatformStart(&failing, PlatformOptions{});
+  EXPECT_EQ(DialogBox(instance, "BOX", HWND(), reinterpret_cast<FARPROC>(&EndingProc)), -1);
+}
