@@ -498,6 +498,13 @@ std::vector<unsigned long> VirtualDisplay::cardinals(unsigned long window, const
   return items;
 }
 
+void VirtualDisplay::setResources(const std::string& text) {
+  if (x_ == nullptr) return;
+  XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+  XSync(x_, False);
+}
+
 void VirtualDisplay::sendDeleteWindow(unsigned long window) {
   if (x_ == nullptr) return;
   XEvent event{};

@@ -299,6 +299,33 @@ TEST_P(SdlBackendTest, ClipboardIsSharedWithOtherPrograms) {
 INSTANTIATE_TEST_SUITE_P(Scales, SdlBackendTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
+TEST(SdlBackendScale, FollowsTheDesktopsDensityWhenNotSet) {
+  VirtualDisplay display;
+  if (!display.ok()) GTEST_SKIP() << display.error();
+  setenv("DISPLAY", display.name().c_str(), 1);
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("TALLIX_SCALE");
+  struct Case {
+    const char* resources;
+    int scale;
+  } cases[] = {
+      // Xvfb tells SDL no physical size, so without a setting the scale stays 1.
+      {"", 1},
+      {"Xft.dpi:\t96\n", 1},
+      {"Xcursor.size:\t48\nXft.dpi:\t192\nXft.antialias:\t1\n", 2},
+      {"Xft.dpi: 288\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resources);
+    display.setResources(c.resources);
+    std::string reason;
+    std::unique_ptr<SdlBackend> sdl = SdlBackend::create(&reason);
+    ASSERT_TRUE(sdl) << reason;
+    EXPECT_EQ(sdl->scale(), c.scale);
+  }
+}
+
 TEST(SdlBackendWithoutDisplay, SaysWhy) {
   const char* saved = std::getenv("DISPLAY");
   std::string keep = saved ? saved : "";

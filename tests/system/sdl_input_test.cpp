@@ -60,6 +60,24 @@ TEST(ChooseSdlScale, SettingFirstThenDensity) {
   }
 }
 
+TEST(XftDpi, ReadsTheDesktopsSettingFromTheResources) {
+  struct Case {
+    const char* resources;
+    float dpi;
+  } cases[] = {
+      {nullptr, 0},
+      {"", 0},
+      {"Xft.dpi:\t192\n", 192},
+      {"Xft.dpi: 144", 144},
+      {"Xcursor.theme:\tAdwaita\nXft.dpi:\t120.5\nXft.hinting:\t1\n", 120.5f},
+      {"Xft.dpix:\t192\n", 0},
+      {"Emacs.Xft.dpi:\t192\n", 0},
+      {"Xft.dpi:\tbig\n", 0},
+      {"Xft.dpi:\t-96\n", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(XftDpi(c.resources), c.dpi) << (c.resources ? c.resources : "null");
+}
+
 TEST(ToProgramPixels, RoundsDownOnBothSidesOfTheWindow) {
   struct Case {
     int window, scale, program;

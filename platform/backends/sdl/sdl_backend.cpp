@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sdl_density.h"
 #include "sdl_input.h"
 
 namespace {
@@ -392,8 +393,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   SDL_StopTextInput();
 
   auto state = std::make_unique<State>();
-  float dpi = 0;
-  if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) dpi = 0;
+  float dpi = DesktopDpi();
   const char* setting = std::getenv("TALLIX_SCALE");
   bool ignored = false;
   state->scale = ChooseSdlScale(setting, dpi, &ignored);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "../../backend.h"
 
@@ -90,4 +91,18 @@ int ChooseSdlScale(const char* setting, float dpi, bool* ignored) {
   long steps = std::lround(dpi / 96.0f);
   if (steps < 1) return 1;
   return steps > MaxSdlScale ? MaxSdlScale : int(steps);
+}
+
+float XftDpi(const char* text) {
+  static constexpr char name[] = "Xft.dpi:";
+  for (const char* line = text; line != nullptr && *line != '\0';) {
+    if (std::strncmp(line, name, sizeof name - 1) == 0) {
+      char* end = nullptr;
+      float dpi = std::strtof(line + sizeof name - 1, &end);   // skips the blanks after the colon
+      return end != line + sizeof name - 1 && dpi > 0 ? dpi : 0;
+    }
+    line = std::strchr(line, '\n');
+    if (line != nullptr) ++line;
+  }
+  return 0;
 }

@@ -1,6 +1,6 @@
 // The pure parts of the SDL backend, kept apart so that they can be tested without a display: SDL keys to
-// virtual-key codes, SDL modifier bits to BackendModifier bits, the choice of the integer scale, and the
-// mapping of window pixels back to program pixels.
+// virtual-key codes, SDL modifier bits to BackendModifier bits, the choice of the integer scale and the
+// desktop's density setting it starts from, and the mapping of window pixels back to program pixels.
 #ifndef TALLIX_SDL_INPUT_H
 #define TALLIX_SDL_INPUT_H
 
@@ -22,6 +22,10 @@ constexpr int MaxSdlScale = 8;
 // step, at least 1; 1 when the density is unknown, dpi <= 0). *ignored is set when `setting` was present
 // but unusable.
 int ChooseSdlScale(const char* setting, float dpi, bool* ignored);
+
+// The dots per inch an X desktop asks programs to draw for: the Xft.dpi entry of the X resources `text`
+// (the root window's RESOURCE_MANAGER, one "name:\tvalue" a line); 0 when there is none.
+float XftDpi(const char* text);
 
 // A window pixel coordinate divided by the scale, rounding down also left of and above the window (where
 // the mouse can be while a button is held).
