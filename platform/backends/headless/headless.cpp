@@ -11,10 +11,10 @@
 
 namespace {
 
-// Where windows appear on the imagined screen. Distinct, non-zero positions make any brush alignment
-// that forgets the window's screen position visible in the pictures.
-constexpr int kFirstMainX = 40, kFirstMainY = 60;
-constexpr int kMainStep = 32;
+// Where windows appear on the imagined screen. Positions that are no multiple of the 8-pixel brush
+// pattern make any alignment that forgets the window's screen position visible in the pictures.
+constexpr int kFirstMainX = 43, kFirstMainY = 61;
+constexpr int kMainStep = 37;
 constexpr int kModalMinOffsetX = 16, kModalMinOffsetY = 24;
 
 struct Picture {

@@ -121,3 +121,37 @@ TEST_F(WindowTest, PaintComesOnlyOnceTheQueueIsEmptyAndBeginPaintValidates) {
   // backend was asked for input.
   EXPECT_EQ(presented, 0xC80000u);
 }
+
+TEST_F(WindowTest, WindowDCsStartAtTheClientAreaAndStayInsideIt) {
+  HWND hwnd = makeWindow(true);
+  HDC hdc = GetDC(hwnd);
+  ASSERT_TRUE(hdc);
+  PatBlt(hdc, -10, -30, 400, 400, BLACKNESS);   // would cover the menu bar without the clip
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ old = SelectObject(hdc, blue);
+  PatBlt(hdc, 0, 0, 1, 1, PATCOPY);
+  SelectObject(hdc, old);
+  DeleteObject(blue);
+  EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
+  EXPECT_EQ(ReleaseDC(hwnd, hdc), 0);
+
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  int x, y;
+  BackendWindow w = native(hwnd);
+  backend.table()->windowPosition(backend.table()->self, w, &x, &y);
+  EXPECT_EQ(origin.x, x);
+  EXPECT_EQ(origin.y, y + GetSystemMetrics(SM_CYMENU));
+
+  std::vector<uint32_t> shown;
+  backend.setSource([&](BackendEvent*) {
+    shown = backend.pixels(w);
+    return false;
+  });
+  runLoop();
+  ASSERT_EQ(shown.size(), 200u * 120u);
+  EXPECT_EQ(shown[0], 0xFFFFFFu);                 // the menu bar's white
+  EXPECT_EQ(shown[19 * 200 + 150], 0x000000u);    // its bottom line
+  EXPECT_EQ(shown[20 * 200 + 0], 0x0000FFu);      // client (0, 0)
+  EXPECT_EQ(shown[119 * 200 + 199], 0x000000u);
+}

@@ -1,0 +1,77 @@
+// The headless backend on its own: the order of its input, its pictures and their positions.
+#include "headless.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+BackendEvent Event(BackendEvent::Type type, int x = 0) {
+  BackendEvent e;
+  e.type = type;
+  e.x = x;
+  return e;
+}
+
+}  // namespace
+
+TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheInputHasEnded) {
+  HeadlessBackend headless;
+  Backend* b = headless.table();
+  BackendEvent e;
+  EXPECT_FALSE(b->waitEvent(b->self, &e));   // no source, nothing queued
+
+  headless.push(Event(BackendEvent::MouseMove, 1));
+  int asked = 0;
+  headless.setSource([&](BackendEvent* out) {
+    ++asked;
+    if (asked == 1) {
+      headless.push(Event(BackendEvent::MouseMove, 2));
+      headless.push(Event(BackendEvent::MouseMove, 3));
+      return true;
+    }
+    if (asked == 2) {
+      *out = Event(BackendEvent::MouseDown, 4);
+      return true;
+    }
+    return false;
+  });
+  std::vector<int> xs;
+  while (b->waitEvent(b->self, &e)) xs.push_back(e.x);
+  EXPECT_EQ(xs, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(asked, 3);
+}
+
+TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
+  HeadlessBackend headless;
+  Backend* b = headless.table();
+  BackendWindowDesc desc;
+  desc.width = 4, desc.height = 3, desc.title = "Main";
+  BackendWindow main = b->createWindow(b->self, &desc);
+  desc.owner = main, desc.title = "Modal";
+  BackendWindow modal = b->createWindow(b->self, &desc);
+  desc.width = 0;
+  EXPECT_EQ(b->createWindow(b->self, &desc), 0);
+  EXPECT_EQ(headless.windows(), (std::vector<BackendWindow>{main, modal}));
+  EXPECT_EQ(headless.title(modal), "Modal");
+
+  int mx, my, dx, dy;
+  b->windowPosition(b->self, main, &mx, &my);
+  b->windowPosition(b->self, modal, &dx, &dy);
+  EXPECT_NE(mx % 8, 0);
+  EXPECT_NE(my % 8, 0);
+  EXPECT_TRUE(mx != dx && my != dy);
+
+  // A 6-pixel-wide source; only the area asked for, clipped to the picture, is copied.
+  std::vector<uint32_t> source(6 * 4, 0x123456);
+  b->present(b->self, main, source.data(), 6, 2, 1, 10, 10);
+  EXPECT_EQ(headless.pixel(main, 1, 1), 0u);
+  EXPECT_EQ(headless.pixel(main, 2, 1), 0x123456u);
+  EXPECT_EQ(headless.pixel(main, 3, 2), 0x123456u);
+  EXPECT_EQ(headless.pixel(main, 9, 9), 0u);   // outside: no pixel
+
+  b->destroyWindow(b->self, modal);
+  EXPECT_EQ(headless.windows(), std::vector<BackendWindow>{main});
+  EXPECT_FALSE(headless.writePng(modal, ::testing::TempDir() + "tallix_headless_gone.png"));
+  EXPECT_FALSE(headless.writePng(main, "/nonexistent-dir/x.png"));
+  EXPECT_TRUE(headless.writePng(main, ::testing::TempDir() + "tallix_headless_main.png"));
+}
