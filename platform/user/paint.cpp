@@ -120,6 +120,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     w->eraseRect = area;
     // fErase tells the program that the background is still to be erased.
     ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0) ? FALSE : TRUE;
+    // A WM_ERASEBKGND the program sends itself later erases the whole client area.
+    if (Window* still = FindWindowRecord(hwnd)) {
+      still->eraseRect = RECT{0, 0, int16_t(still->clientWidth), int16_t(still->clientHeight)};
+    }
   }
   return hdc;
 }

@@ -57,7 +57,7 @@ struct Window {
   bool invalid = false;
   bool eraseNeeded = false;
   RECT invalidRect{};
-  // While BeginPaint's erase runs: the area WM_ERASEBKGND fills.
+  // The area WM_ERASEBKGND fills: BeginPaint's invalid area while it erases, else the client area.
   RECT eraseRect{};
   std::vector<HDC> dcs;   // DCs handed out on this window and not yet released
   // Modal windows: set when their loop must end, with the value DialogBox or MessageBox returns.

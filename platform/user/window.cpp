@@ -63,6 +63,7 @@ Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD styl
   window->clientY = menu ? kMenuBarHeight : 0;
   window->clientWidth = std::max(clientWidth, 0);
   window->clientHeight = std::max(clientHeight, 0);
+  window->eraseRect = RECT{0, 0, int16_t(window->clientWidth), int16_t(window->clientHeight)};
   // A picture needs at least one pixel; a window without client area still has a native window.
   int pictureWidth = std::max(window->clientWidth, 1);
   int pictureHeight = std::max(window->clientY + window->clientHeight, 1);
