@@ -498,6 +498,27 @@ std::vector<unsigned long> VirtualDisplay::cardinals(unsigned long window, const
   return items;
 }
 
+std::vector<std::string> VirtualDisplay::atoms(unsigned long window, const char* property) {
+  std::vector<std::string> names;
+  if (x_ == nullptr) return names;
+  XSync(x_, False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 64, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32) {
+    auto* atoms = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(x_, atoms[i]);
+      if (name != nullptr) names.emplace_back(name), XFree(name);
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return names;
+}
+
 void VirtualDisplay::setResources(const std::string& text) {
   if (x_ == nullptr) return;
   XChangeProperty(x_, DefaultRootWindow(x_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,

@@ -112,6 +112,8 @@ class VirtualDisplay {
   void coverBriefly(unsigned long window);
   // A window property of 32-bit items (CARDINAL), such as _NET_WM_ICON; empty when it is not set.
   std::vector<unsigned long> cardinals(unsigned long window, const char* property);
+  // The names of the atoms in a window property of type ATOM, such as _NET_WM_WINDOW_TYPE.
+  std::vector<std::string> atoms(unsigned long window, const char* property);
   // Replaces the X resources a desktop session publishes on the root window (RESOURCE_MANAGER).
   void setResources(const std::string& text);
   // What a window manager sends when the user clicks the close button.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -228,6 +229,10 @@ TEST_P(SdlBackendTest, ADialogIsCentredOverItsOwnerAndTransientForIt) {
   ASSERT_NE(ownerX, 0u);
   ASSERT_NE(dialogX, 0u);
   EXPECT_EQ(display_.transientFor(dialogX), ownerX);
+  EXPECT_EQ(display_.atoms(dialogX, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_DIALOG"});
+  std::vector<std::string> state = display_.atoms(dialogX, "_NET_WM_STATE");
+  EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
+  EXPECT_EQ(display_.atoms(ownerX, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
   int ox, oy, ow, oh, dx, dy, dw, dh;
   ASSERT_TRUE(display_.geometry(ownerX, &ox, &oy, &ow, &oh));
   ASSERT_TRUE(display_.geometry(dialogX, &dx, &dy, &dw, &dh));

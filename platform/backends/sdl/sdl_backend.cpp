@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sdl_density.h"
 #include "sdl_input.h"
+#include "sdl_x11.h"
 
 namespace {
 
@@ -227,7 +227,10 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   SDL_Window* sdl = SDL_CreateWindow(desc->title, x, y, w, h, flags);
   if (sdl == nullptr) return 0;
   // A dialog stays above its owner and moves with it; SDL can say so only on X11 and ignores it elsewhere.
-  if (owner != nullptr) SDL_SetWindowModalFor(sdl, owner->sdl);
+  if (owner != nullptr) {
+    SDL_SetWindowModalFor(sdl, owner->sdl);
+    MarkAsModalDialog(sdl);
+  }
 
   BackendWindow id = s.nextWindow++;
   NativeWindow& window = s.windows[id];

@@ -1,20 +1,27 @@
-// Asking the desktop for its density. Kept apart from the rest of the backend because Xlib's headers
-// define macros (Expose, None, ...) that collide with ordinary names.
-#include "sdl_density.h"
+// X11 specifics of the SDL backend. Kept apart from the rest because Xlib's headers define macros
+// (Expose, None, ...) that collide with ordinary names.
+#include "sdl_x11.h"
 
-#include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 
 #include "sdl_input.h"
 
 #ifdef TALLIX_SDL_WITH_XLIB
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
+namespace {
+
+bool OnX11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
+
+}  // namespace
+
 float DesktopDpi() {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+  if (OnX11()) {
     // A connection of our own: SDL hands out its display only through a window, and this runs before
     // the first one exists.
     if (Display* x = XOpenDisplay(nullptr)) {
@@ -27,4 +34,24 @@ float DesktopDpi() {
   float dpi = 0;
   if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 0;
   return dpi;
+}
+
+void MarkAsModalDialog(SDL_Window* window) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!OnX11() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* x = info.info.x11.display;
+  Window w = info.info.x11.window;
+  Atom dialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  XChangeProperty(x, w, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&dialog), 1);
+  // Before the window is mapped its state is ours to write; afterwards it belongs to the window manager.
+  Atom modal = XInternAtom(x, "_NET_WM_STATE_MODAL", False);
+  XChangeProperty(x, w, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeAppend,
+                  reinterpret_cast<unsigned char*>(&modal), 1);
+  XFlush(x);
+#else
+  (void)window;
+#endif
 }

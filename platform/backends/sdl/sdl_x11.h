@@ -1,10 +1,17 @@
-// The screen density the backend's automatic scale starts from.
-#ifndef TALLIX_SDL_DENSITY_H
-#define TALLIX_SDL_DENSITY_H
+// The few things the backend asks of an X desktop that SDL2 does not: its density setting, and the
+// marking of dialogs as such. Without Xlib (or on another video driver) they fall back or do nothing.
+#ifndef TALLIX_SDL_X11_H
+#define TALLIX_SDL_X11_H
+
+#include <SDL.h>
 
 // Dots per inch: the X desktop's own setting (Xft.dpi) when it has one, since that is what every other
 // program on it draws for; else the first screen's physical density as SDL measures it; 0 when unknown.
 // Call after SDL's video is up.
 float DesktopDpi();
 
-#endif  // TALLIX_SDL_DENSITY_H
+// Tells the window manager that the (not yet shown) window is a modal dialog of the window it is
+// transient for, so that it is placed, decorated and stacked as one. SDL2 marks every window "normal".
+void MarkAsModalDialog(SDL_Window* window);
+
+#endif  // TALLIX_SDL_X11_H
