@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +62,13 @@ Decimal ToDecimal(double v) {
     d.digits = "0";
     return d;
   }
-  // glibc prints the exact decimal expansion, and no double has more than 767 significant digits, so
-  // at this precision the seventeenth digit and all behind it are exact: half up needs only that digit.
+  // to_chars with a precision prints the exact decimal expansion, and no double has more than 767
+  // significant digits, so at this precision the seventeenth digit and all behind it are exact: half up
+  // needs only that digit. (printf gives the same digits, some fifty times slower.)
   char exact[840];
-  std::snprintf(exact, sizeof exact, "%.*e", 800, std::fabs(v));
+  std::to_chars_result printed =
+      std::to_chars(exact, exact + sizeof exact - 1, std::fabs(v), std::chars_format::scientific, 800);
+  *printed.ptr = '\0';
   const char* e = std::strchr(exact, 'e');
   d.exponent = std::atoi(e + 1);
   std::string all;
