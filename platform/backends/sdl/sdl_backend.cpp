@@ -367,6 +367,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Tallix");
 
+  IgnoreWakeupsToClosedWindows();
+
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");

@@ -11,13 +11,30 @@
 #ifdef TALLIX_SDL_WITH_XLIB
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 namespace {
 
 bool OnX11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
 
+#ifdef TALLIX_SDL_WITH_XLIB
+int (*PreviousErrorHandler)(Display*, XErrorEvent*) = nullptr;
+
+int ErrorHandler(Display* x, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return PreviousErrorHandler != nullptr ? PreviousErrorHandler(x, error) : 0;
+}
+#endif
+
 }  // namespace
+
+void IgnoreWakeupsToClosedWindows() {
+#ifdef TALLIX_SDL_WITH_XLIB
+  int (*current)(Display*, XErrorEvent*) = XSetErrorHandler(ErrorHandler);
+  if (current != ErrorHandler) PreviousErrorHandler = current;
+#endif
+}
 
 float DesktopDpi() {
 #ifdef TALLIX_SDL_WITH_XLIB

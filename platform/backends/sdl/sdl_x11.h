@@ -14,4 +14,12 @@ float DesktopDpi();
 // transient for, so that it is placed, decorated and stacked as one. SDL2 marks every window "normal".
 void MarkAsModalDialog(SDL_Window* window);
 
+// Keeps a race inside SDL2 from ending the program: while it waits for events SDL wakes itself with a
+// message sent, over a second connection, to the newest shown window; when that is a dialog the program
+// has just closed, the X server answers BadWindow, and Xlib's default handler exits. That one error is
+// ignored, every other goes on to the handler there was before. Call before SDL's video starts: SDL
+// chains its own handler to the one it finds, and puts that one back before it closes the second
+// connection, which is when an error still pending there is read.
+void IgnoreWakeupsToClosedWindows();
+
 #endif  // TALLIX_SDL_X11_H
