@@ -238,29 +238,13 @@ void ScriptDriver::pushAll(const std::vector<BackendEvent>& events) {
   for (const BackendEvent& event : events) backend_.push(event);
 }
 
-// The platform gives no way from a native window back to its HWND, so the handles are searched: among
-// the windows shown in that native window, the top-level one has the largest client area (its controls
-// lie inside it).
+// The top-level window behind a native window, with where its client area starts in the picture.
 ScriptDriver::Target ScriptDriver::targetFor(BackendWindow window) {
-  Target best;
-  best.window = window;
-  long bestArea = -1;
-  for (uint32_t value = 1; value <= 0xFFFF; ++value) {
-    HWND hwnd{uint16_t(value)};
-    if (!IsWindow(hwnd)) continue;
-    int clientX = 0, clientY = 0;
-    if (PlatformNativeWindow(hwnd, &clientX, &clientY) != window) continue;
-    RECT client;
-    GetClientRect(hwnd, &client);
-    long area = long(client.right - client.left) * long(client.bottom - client.top);
-    if (area > bestArea) {
-      bestArea = area;
-      best.hwnd = hwnd;
-      best.clientX = clientX;
-      best.clientY = clientY;
-    }
-  }
-  return best;
+  Target target;
+  target.window = window;
+  target.hwnd = PlatformWindowOf(window);
+  if (target.hwnd) PlatformNativeWindow(target.hwnd, &target.clientX, &target.clientY);
+  return target;
 }
 
 ScriptDriver::Target ScriptDriver::mainWindow() {

@@ -21,6 +21,8 @@ void PlatformStop();
 // Host-side queries for drivers and tests.
 // The backend window that shows hwnd's picture, and where hwnd's client area starts in that picture.
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY);
+// The top-level window whose picture backend window `native` shows; NULL for none.
+HWND PlatformWindowOf(int native);
 // Where a mouse user clicks to open the popup whose text is `popup` on hwnd's menu bar, and then on its
 // item `item` (texts without '&' and without the part from the tab on). Points are client coordinates of
 // hwnd (the bar lies at negative y). False when there is no such popup or item.

@@ -45,6 +45,11 @@ void PlatformStop() {
   g_started = false;
 }
 
+HWND PlatformWindowOf(int native) {
+  Window* w = FindByNative(native);
+  return w ? w->handle : HWND();
+}
+
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY) {
   Window* w = FindWindowRecord(hwnd);
   if (!w) return 0;
