@@ -3,28 +3,13 @@
 #include <benchmark/benchmark.h>
 #include <tallix/calc.h>
 
+#include "machine_reset.h"
+
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 namespace {
-
-// Every global as the program has it once its window is open: X = 0, DisplayText "0.0000".
-void ResetMachine() {
-  X = Y = Z = T = 0.0;
-  ShiftFlag = 0;
-  HypFlag = 0;
-  AngleMode = 0;
-  NumberBase = 10;
-  DisplayMode = 0;
-  DisplayDigits = 4;
-  DigitPrompt = 0;
-  EntryActive = 0;
-  ErrorId = 0;
-  RandomState = 1;
-  InitEngine();
-  PressKey(103);
-}
 
 // A copy of the whole machine. Restoring it costs a few nanoseconds (see BM_RestoreState), so the key
 // benchmarks restore it inside the timed loop instead of pausing the timer, which costs far more.

@@ -5,25 +5,10 @@
 
 #include <tallix/calc.h>
 
+#include "machine_reset.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-// Every global as the program has it once its window is open: X = 0, DisplayText "0.0000".
-inline void ResetMachine() {
-  X = Y = Z = T = 0.0;
-  ShiftFlag = 0;
-  HypFlag = 0;
-  AngleMode = 0;
-  NumberBase = 10;
-  DisplayMode = 0;
-  DisplayDigits = 4;
-  DigitPrompt = 0;
-  EntryActive = 0;
-  ErrorId = 0;
-  RandomState = 1;
-  InitEngine();
-  PressKey(103);
-}
 
 // abort() rather than an exception or a return code: libFuzzer saves the input of a crash, and the
 // replay's ctest run fails on it.

@@ -1,28 +1,10 @@
-// Test support for tallix_calc: machine reset and the key-name table of the sequences.
+// Test support for tallix_calc: the key-name table of the sequences.
 #include "calc_test_support.h"
 
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
-
-void ResetMachine() {
-  X = Y = Z = T = 0.0;
-  ShiftFlag = 0;
-  HypFlag = 0;
-  AngleMode = 0;
-  NumberBase = 10;
-  DisplayMode = 0;
-  DisplayDigits = 4;
-  DigitPrompt = 0;
-  EntryActive = 0;
-  ErrorId = 0;
-  PiValue = 0.0;
-  DisplayText[0] = '\0';
-  RandomState = 1;
-  InitEngine();
-  PressKey(103);
-}
 
 namespace {
 

@@ -8,9 +8,7 @@
 
 #include <vector>
 
-// Every global at its start value, RandomState 1, then InitEngine and the start-up key 103, as the
-// program does when its window opens: X = 0 and DisplayText "0.0000".
-void ResetMachine();
+#include "machine_reset.h"
 
 // The KeyCodes of a sequence. Names are the unshifted key labels in ASCII (ENTER, CHS, BS for the
 // left arrow, EEX, "/" ...); a second function's own name (ASIN, SHL, FIX ...) stands for "f" and its
