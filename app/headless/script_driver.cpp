@@ -274,7 +274,7 @@ void ScriptDriver::printState() {
                "\"panel\": %s, \"annunciators\": %s}\n",
                Double(X).c_str(), Double(Y).c_str(), Double(Z).c_str(), Double(T).c_str(), ShiftFlag, HypFlag,
                AngleMode, NumberBase, DisplayMode, DisplayDigits, DigitPrompt, EntryActive, ErrorId,
-               JsonString(Windows1252ToUtf8(DisplayText)).c_str(), JsonString(Windows1252ToUtf8(panel)).c_str(),
+               JsonString(PlatformTextToUtf8(DisplayText)).c_str(), JsonString(PlatformTextToUtf8(panel.c_str())).c_str(),
                JsonString(annunciators).c_str());
   std::fflush(out_);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "embedded_fonts.h"
-#include "gdi/gdi_codepages.h"
+#include "codepage.h"
 #include "gdi/gdi_state.h"
 
 namespace gdi {
@@ -153,12 +153,12 @@ struct Clip {
 }  // namespace
 
 const Font* systemFont() {
-  static const std::unique_ptr<Font> font = rasterise(kSystemFontFile, windows1252, false);
+  static const std::unique_ptr<Font> font = rasterise(kSystemFontFile, codepage::Windows1252ToUnicode, false);
   return font.get();
 }
 
 const Font* oemFixedFont() {
-  static const std::unique_ptr<Font> font = rasterise(kOemFixedFontFile, codePage437, true);
+  static const std::unique_ptr<Font> font = rasterise(kOemFixedFontFile, codepage::CodePage437ToUnicode, true);
   return font.get();
 }
 

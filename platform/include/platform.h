@@ -3,6 +3,8 @@
 #ifndef TALLIX_PLATFORM_H
 #define TALLIX_PLATFORM_H
 
+#include <string>
+
 #include "win16.h"
 
 struct Backend;
@@ -21,6 +23,8 @@ void PlatformStop();
 // Host-side queries for drivers and tests.
 // The backend window that shows hwnd's picture, and where hwnd's client area starts in that picture.
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY);
+// The UTF-8 form of text in the program's character set (Windows-1252), as the desktop would show it.
+std::string PlatformTextToUtf8(const char* text);
 // The top-level window whose picture backend window `native` shows; NULL for none.
 HWND PlatformWindowOf(int native);
 // Where a mouse user clicks to open the popup whose text is `popup` on hwnd's menu bar, and then on its

@@ -1,6 +1,7 @@
 // The clipboard, CF_TEXT only: blocks in Windows-1252 on our side, UTF-8 text on the desktop's side.
 #include <cstring>
 
+#include "codepage.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -74,7 +75,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
   std::string windows1252(text, strnlen(text, size));
   GlobalUnlock(block);
   Backend* b = State().backend;
-  b->setClipboardText(b->self, ToUtf8(windows1252));
+  b->setClipboardText(b->self, codepage::Windows1252ToUtf8(windows1252));
   if (!(g_clipboard.given == block)) FreeBlock(g_clipboard.given);
   g_clipboard.given = block;
   g_clipboard.emptied = false;
@@ -86,7 +87,7 @@ HANDLE GetClipboardData(UINT format) {
   Backend* b = State().backend;
   std::string utf8;
   if (!b->getClipboardText(b->self, &utf8)) return HANDLE();
-  std::string text = FromUtf8(utf8);
+  std::string text = codepage::Utf8ToWindows1252(utf8);
   // One byte more than the text, so the block ends in a NUL even when the text has none of its own.
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(text.size() + 1));
   char* bytes = static_cast<char*>(GlobalLock(block));

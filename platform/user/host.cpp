@@ -1,5 +1,6 @@
 // The host side: starting and stopping the platform on a backend, and the queries drivers and tests
 // make about native windows.
+#include "codepage.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
@@ -44,6 +45,8 @@ void PlatformStop() {
   g_state = UserState{};
   g_started = false;
 }
+
+std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
 
 HWND PlatformWindowOf(int native) {
   Window* w = FindByNative(native);

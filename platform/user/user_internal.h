@@ -138,8 +138,6 @@ const TEXTMETRIC& SystemFontMetrics();
 int TextWidth(const std::string& text);   // single line, no prefix processing
 std::string StripMnemonic(const std::string& text);   // "&Copy" -> "Copy", "&&" -> "&"
 char MnemonicOf(const std::string& text);   // the upper-case letter after '&', 0 for none
-std::string ToUtf8(const std::string& windows1252);
-std::string FromUtf8(const std::string& utf8);   // characters outside Windows-1252 become '?'
 
 // ---- menus (menu.cpp) ----
 const MenuResource* MenuData(HMENU menu);

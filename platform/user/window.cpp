@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gdi/gdi_internal.h"
+#include "codepage.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -68,7 +69,7 @@ Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD styl
   int pictureWidth = std::max(window->clientWidth, 1);
   int pictureHeight = std::max(window->clientY + window->clientHeight, 1);
 
-  std::string utf8Title = ToUtf8(title);
+  std::string utf8Title = codepage::Windows1252ToUtf8(title);
   BackendWindowDesc desc;
   desc.width = pictureWidth;
   desc.height = pictureHeight;
