@@ -55,7 +55,7 @@ Picture TestPattern() {
 class SdlBackendTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << display_.error();
+    if (!display_.ok()) FAIL() << display_.error();
     setenv("DISPLAY", display_.name().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, SdlBackendTest, ::testing::Values(1, 2),
 
 TEST(SdlBackendScale, FollowsTheDesktopsDensityWhenNotSet) {
   VirtualDisplay display;
-  if (!display.ok()) GTEST_SKIP() << display.error();
+  if (!display.ok()) FAIL() << display.error();
   setenv("DISPLAY", display.name().c_str(), 1);
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("SDL_VIDEODRIVER");

@@ -24,9 +24,9 @@ const Layout* TheLayout(std::string* error) {
 class TallixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!display_.ok()) GTEST_SKIP() << display_.error();
+    if (!display_.ok()) FAIL() << display_.error();
     for (const char* tool : {"xdotool", "xclip"})
-      if (FindTool(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+      if (FindTool(tool).empty()) FAIL() << tool << " is not installed (scripts/deps installs it)";
     std::string error;
     layout_ = TheLayout(&error);
     ASSERT_NE(layout_, nullptr) << error;
