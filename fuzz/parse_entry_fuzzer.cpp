@@ -14,7 +14,7 @@ namespace {
 void LoadText(const uint8_t* data, size_t size, char filler) {
   std::memset(DisplayText, filler, DisplayTextSize);
   size_t n = size < DisplayTextSize - 1 ? size : DisplayTextSize - 1;
-  std::memcpy(DisplayText, data, n);
+  if (n > 0) std::memcpy(DisplayText, data, n);   // libFuzzer hands an empty input as a null pointer
   DisplayText[n] = '\0';
 }
 
