@@ -207,7 +207,9 @@ int RunModalLoop(HWND modal, int resultOnQuit) {
   return w->modalEnded ? w->modalResult : resultOnQuit;
 }
 
-void CloseAsButton(HWND hwnd) { SendMessage(hwnd, WM_CLOSE, 0, 0); }
+// Posted, not sent: the close arrives as a message of the queue, so that a modal loop sees its window end
+// (EndDialog) as soon as the message is handled instead of waiting inside for the next input.
+void CloseAsButton(HWND hwnd) { PostMessage(hwnd, WM_CLOSE, 0, 0); }
 
 void ResetQueue() {
   UserState& s = State();

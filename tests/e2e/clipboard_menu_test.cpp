@@ -92,6 +92,7 @@ const AboutCase AboutCases[] = {
     {"CtrlInsertThenEscape", "key ctrl+insert", "key escape"},
     {"HelpMenuThenOk", "menu Help About Tallix...", "click 106 218"},
     {"HelpMenuThenEnter", "menu Help About Tallix...", "key enter"},
+    {"CtrlInsertThenCloseButton", "key ctrl+insert", "close"},
 };
 
 class AboutBoxTest : public ::testing::TestWithParam<AboutCase> {};

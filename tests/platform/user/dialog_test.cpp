@@ -177,16 +177,27 @@ TEST_F(DialogTest, AMessageBoxWithoutOwnerClosesWithOkAndBlocksEveryWindow) {
   }
 }
 
+// The very next input after the modal window closes reaches the owner, however the window was closed
+// (the close button's close must end the modal loop at once, not when some later input arrives).
 TEST_F(DialogTest, TheOwnerTakesInputAgainOnceTheDialogHasClosed) {
-  g_messageBoxMode = false;
-  runModal([&](BackendWindow) {
-    key(VK_RETURN);
-    press(native(g_owner), 30, 30);
-  });
-  EXPECT_EQ(g_result, 100 + IDOK);
-  int downs = 0;
-  for (const Seen& s : SeenMessages()) downs += s.hwnd == g_owner && s.message == WM_LBUTTONDOWN;
-  EXPECT_EQ(downs, 1);
+  const ModalCase cases[] = {
+      {"enter", [](DialogTest& t, BackendWindow) { t.key(VK_RETURN); }, 100 + IDOK},
+      {"close button", [](DialogTest& t, BackendWindow m) { t.closeNative(m); }, 100 + IDCANCEL},
+  };
+  for (const ModalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlatformStop();
+    SetUp();
+    g_messageBoxMode = false;
+    runModal([&](BackendWindow modal) {
+      c.input(*this, modal);
+      press(native(g_owner), 30, 30);
+    });
+    EXPECT_EQ(g_result, c.result);
+    int downs = 0;
+    for (const Seen& s : SeenMessages()) downs += s.hwnd == g_owner && s.message == WM_LBUTTONDOWN;
+    EXPECT_EQ(downs, 1);
+  }
 }
 
 TEST_F(DialogTest, DialogBoxFailsWithMinusOne) {

@@ -113,8 +113,9 @@ TEST_F(WindowTest, PaintComesOnlyOnceTheQueueIsEmptyAndBeginPaintValidates) {
   }
   // The window's own DefWindowProc painting validated it: one WM_PAINT only. The backend's key input is
   // read once nothing else waits and before the program would block; after it ran out, the window was
-  // closed as by its close button.
-  EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER, WM_USER + 2, WM_PAINT, WM_KEYDOWN, WM_KEYUP}));
+  // closed as by its close button, whose WM_CLOSE comes through the queue.
+  EXPECT_EQ(order,
+            (std::vector<UINT>{WM_USER, WM_USER, WM_USER + 2, WM_PAINT, WM_KEYDOWN, WM_KEYUP, WM_CLOSE}));
   EXPECT_EQ(Messages(hwnd), (std::vector<UINT>{WM_USER, WM_USER, WM_USER + 2, WM_PAINT, WM_ERASEBKGND,
                                                WM_KEYDOWN, WM_KEYUP, WM_CLOSE, WM_DESTROY}));
   // The erase filled the client area with the class brush, and the picture was presented before the
