@@ -33,6 +33,19 @@ std::unique_ptr<Block> MakeBlock(DWORD bytes, bool zero) {
   return block;
 }
 
+// Local and global blocks lock alike; only the tables that hold them differ.
+void* Lock(Block* block) {
+  if (!block) return nullptr;
+  ++block->locks;
+  return block->data.get();
+}
+
+BOOL Unlock(Block* block) {
+  if (!block || block->locks == 0) return FALSE;
+  --block->locks;
+  return block->locks != 0;
+}
+
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
@@ -41,19 +54,9 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes) {
   return block ? HLOCAL(g_local.add(std::move(block))) : HLOCAL();
 }
 
-void* LocalLock(HLOCAL mem) {
-  Block* block = g_local.find(mem.value);
-  if (!block) return nullptr;
-  ++block->locks;
-  return block->data.get();
-}
+void* LocalLock(HLOCAL mem) { return Lock(g_local.find(mem.value)); }
 
-BOOL LocalUnlock(HLOCAL mem) {
-  Block* block = g_local.find(mem.value);
-  if (!block || block->locks == 0) return FALSE;
-  --block->locks;
-  return block->locks != 0;
-}
+BOOL LocalUnlock(HLOCAL mem) { return Unlock(g_local.find(mem.value)); }
 
 HLOCAL LocalFree(HLOCAL mem) { return g_local.take(mem.value) ? HLOCAL() : mem; }
 
@@ -63,19 +66,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   return block ? HGLOBAL(g_global.add(std::move(block))) : HGLOBAL();
 }
 
-void* GlobalLock(HGLOBAL mem) {
-  Block* block = g_global.find(mem.value);
-  if (!block) return nullptr;
-  ++block->locks;
-  return block->data.get();
-}
+void* GlobalLock(HGLOBAL mem) { return Lock(g_global.find(mem.value)); }
 
-BOOL GlobalUnlock(HGLOBAL mem) {
-  Block* block = g_global.find(mem.value);
-  if (!block || block->locks == 0) return FALSE;
-  --block->locks;
-  return block->locks != 0;
-}
+BOOL GlobalUnlock(HGLOBAL mem) { return Unlock(g_global.find(mem.value)); }
 
 DWORD GlobalSize(HGLOBAL mem) {
   Block* block = g_global.find(mem.value);
