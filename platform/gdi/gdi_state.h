@@ -15,7 +15,7 @@
 
 namespace gdi {
 
-struct Font;  // a rasterised bitmap font (gdi_text.cpp)
+struct Font;  // a bitmap font and its metrics (gdi_text.cpp)
 
 struct Brush {
   enum Style { Solid, Pattern, Null } style = Solid;
@@ -31,9 +31,9 @@ struct Pen {
 };
 
 struct FontObject {
-  const Font* font = nullptr;  // null when the font file could not be read
+  const Font* font = nullptr;
 };
-// The two stock fonts, rasterised on first use; null when FreeType cannot read the embedded file.
+// The two stock fonts, from the glyph tables linked into the program; never null.
 const Font* systemFont();
 const Font* oemFixedFont();
 

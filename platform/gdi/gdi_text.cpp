@@ -1,107 +1,48 @@
-// Text: the two stock bitmap fonts, rasterised once by FreeType from the embedded PCF files (the fonts'
-// own strikes, never antialiased), GetTextMetrics and DrawText. The files themselves come from
-// platform/fonts/.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+// Text: the two stock bitmap fonts (glyph tables made when the program is built, from Debian's PCF files;
+// see platform/fonts/), GetTextMetrics and DrawText.
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <vector>
 
-#include "embedded_fonts.h"
-#include "codepage.h"
+#include "font_table.h"
 #include "gdi/gdi_state.h"
 
 namespace gdi {
 
-struct Glyph {
-  int advance = 0;
-  int left = 0, top = 0;   // bitmap's offset from the pen position, top measured up from the baseline
-  int width = 0, height = 0, pitch = 0;
-  std::vector<uint8_t> bits;   // rows of `pitch` bytes, high bit leftmost
-  bool at(int x, int y) const { return bits[size_t(y) * pitch + size_t(x / 8)] >> (7 - x % 8) & 1; }
-};
+using Glyph = GlyphBitmap;
 
 struct Font {
   TEXTMETRIC metrics{};
-  std::array<Glyph, 256> glyphs;   // by byte, through the font's character set
+  const FontTable* table = nullptr;
+  const Glyph& glyph(unsigned char byte) const { return table->glyphs[byte]; }
+  bool bitAt(const Glyph& g, int x, int y) const {
+    return table->bits[g.offset + size_t(y) * size_t(g.pitch) + size_t(x / 8)] >> (7 - x % 8) & 1;
+  }
 };
 
 namespace {
 
-struct FreeTypeLibrary {
-  FT_Library library = nullptr;
-  FreeTypeLibrary() {
-    if (FT_Init_FreeType(&library)) library = nullptr;
-  }
-  ~FreeTypeLibrary() {
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
-struct FreeTypeFace {
-  FT_Face face = nullptr;
-  ~FreeTypeFace() {
-    if (face) FT_Done_Face(face);
-  }
-};
-
-// Reads every glyph the character set reaches. A byte whose character the font lacks gets the font's
-// default glyph, which the PCF driver puts at index 0. FreeType is only needed here: the glyphs are
-// copied out and the face closed.
-std::unique_ptr<Font> rasterise(const EmbeddedFile& file, char32_t (*charset)(unsigned char), bool oem) {
-  FreeTypeLibrary ft;
-  FreeTypeFace handle;
-  if (!ft.library ||
-      FT_New_Memory_Face(ft.library, file.data, FT_Long(file.size), 0, &handle.face) ||
-      handle.face->num_fixed_sizes < 1 || FT_Select_Size(handle.face, 0))
-    return nullptr;
-  FT_Face face = handle.face;
-  auto font = std::make_unique<Font>();
-  int maxAdvance = 0;
-  for (int byte = 0; byte < 256; ++byte) {
-    FT_UInt index = FT_Get_Char_Index(face, FT_ULong(charset(static_cast<unsigned char>(byte))));
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO)) return nullptr;
-    FT_GlyphSlot slot = face->glyph;
-    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_MONO && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO))
-      return nullptr;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    Glyph& glyph = font->glyphs[byte];
-    glyph.advance = int(slot->advance.x >> 6);
-    glyph.left = slot->bitmap_left, glyph.top = slot->bitmap_top;
-    glyph.width = int(bitmap.width), glyph.height = int(bitmap.rows);
-    glyph.pitch = std::abs(bitmap.pitch);
-    glyph.bits.resize(size_t(glyph.pitch) * size_t(glyph.height));
-    for (int row = 0; row < glyph.height; ++row) {
-      // A negative pitch means the rows run bottom-up in memory.
-      const unsigned char* source =
-          bitmap.pitch >= 0 ? bitmap.buffer + row * bitmap.pitch
-                            : bitmap.buffer + (glyph.height - 1 - row) * glyph.pitch;
-      std::memcpy(&glyph.bits[size_t(row) * glyph.pitch], source, size_t(glyph.pitch));
-    }
-    maxAdvance = std::max(maxAdvance, glyph.advance);
-  }
-
-  TEXTMETRIC& tm = font->metrics;
-  tm.tmAscent = int16_t(face->size->metrics.ascender >> 6);
-  tm.tmDescent = int16_t(-face->size->metrics.descender >> 6);
+// The metrics a font table implies: the cell is ascent + descent high, what it holds above the strike's
+// nominal size counts as internal leading, and the average width is that of 'x'.
+Font fontFrom(const FontTable& table, bool oem) {
+  Font font;
+  font.table = &table;
+  TEXTMETRIC& tm = font.metrics;
+  tm.tmAscent = table.ascent;
+  tm.tmDescent = table.descent;
   tm.tmHeight = int16_t(tm.tmAscent + tm.tmDescent);
-  // What the cell holds above the font's nominal pixel size counts as internal leading.
-  int pixelSize = int((face->available_sizes[0].y_ppem + 32) >> 6);
-  tm.tmInternalLeading = int16_t(std::max(0, tm.tmHeight - pixelSize));
+  tm.tmInternalLeading = int16_t(std::max(0, tm.tmHeight - table.pixelSize));
   tm.tmExternalLeading = 0;
-  tm.tmAveCharWidth = int16_t(font->glyphs['x'].advance);
-  tm.tmMaxCharWidth = int16_t(maxAdvance);
-  tm.tmWeight = int16_t(face->style_flags & FT_STYLE_FLAG_BOLD ? 700 : 400);
-  tm.tmItalic = face->style_flags & FT_STYLE_FLAG_ITALIC ? 1 : 0;
+  tm.tmAveCharWidth = table.glyphs['x'].advance;
+  tm.tmMaxCharWidth = table.maxAdvance;
+  tm.tmWeight = int16_t(table.bold ? 700 : 400);
+  tm.tmItalic = table.italic ? 1 : 0;
   tm.tmFirstChar = oem ? 0x00 : 0x20;
   tm.tmLastChar = 0xFF;
   tm.tmDefaultChar = tm.tmFirstChar;
   tm.tmBreakChar = ' ';
   // Bit 0 marks a proportional font; the OEM set is 255.
-  tm.tmPitchAndFamily = FT_IS_FIXED_WIDTH(face) ? 0 : 1;
+  tm.tmPitchAndFamily = table.fixedPitch ? 0 : 1;
   tm.tmCharSet = oem ? 255 : 0;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 75;   // both fonts are 75 dpi strikes
   return font;
@@ -122,7 +63,7 @@ std::vector<Piece> layout(const Font& font, const unsigned char* text, int lengt
       if (++i == length) break;
       underline = text[i] != '&';
     }
-    pieces.push_back(Piece{&font.glyphs[text[i]], underline});
+    pieces.push_back(Piece{&font.glyph(text[i]), underline});
   }
   return pieces;
 }
@@ -153,13 +94,13 @@ struct Clip {
 }  // namespace
 
 const Font* systemFont() {
-  static const std::unique_ptr<Font> font = rasterise(kSystemFontFile, codepage::Windows1252ToUnicode, false);
-  return font.get();
+  static const Font font = fontFrom(kSystemFontTable, false);
+  return &font;
 }
 
 const Font* oemFixedFont() {
-  static const std::unique_ptr<Font> font = rasterise(kOemFixedFontFile, codepage::CodePage437ToUnicode, true);
-  return font.get();
+  static const Font font = fontFrom(kOemFixedFontTable, true);
+  return &font;
 }
 
 }  // namespace gdi
@@ -252,7 +193,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       int gx = x + glyph.left, gy = baseline - glyph.top;
       for (int row = 0; row < glyph.height; ++row)
         for (int column = 0; column < glyph.width; ++column)
-          if (glyph.at(column, row)) clip.fill(surface, gx + column, gy + row, gx + column + 1, gy + row + 1, ink);
+          if (font->bitAt(glyph, column, row)) clip.fill(surface, gx + column, gy + row, gx + column + 1, gy + row + 1, ink);
       if (piece.underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
       x += glyph.advance;
     }
