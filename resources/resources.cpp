@@ -18,11 +18,12 @@ const MenuResource Menus[] = {
     {nullptr, 1, MenuPopups, 2},
 };
 
-// The menu shows "Ctrl+Ins" beside Copy, yet Ctrl+Insert opens the About box and Shift+Insert copies;
-// the program has always been bound this way, and Paste has no key at all.
+// The keys the Edit menu shows beside its items: Ctrl+Insert copies and Shift+Insert pastes, so that a
+// user who presses what the menu says never overwrites the clipboard meant for pasting. The About box
+// has no key; it opens from the Help menu.
 const AccelEntryResource AccelEntries[] = {
-    {FVIRTKEY | FCONTROL, VK_INSERT, 1},
-    {FVIRTKEY | FSHIFT, VK_INSERT, 2},
+    {FVIRTKEY | FCONTROL, VK_INSERT, 2},
+    {FVIRTKEY | FSHIFT, VK_INSERT, 3},
 };
 const AccelTableResource AccelTables[] = {
     {"accel", 0, AccelEntries, 2},
@@ -30,7 +31,7 @@ const AccelTableResource AccelTables[] = {
 
 constexpr DWORD StaticCentred = WS_CHILD | WS_VISIBLE | SS_CENTER;
 const DialogItemResource AboutItems[] = {
-    {"STATIC", StaticCentred, 24, 8, 98, 8, -1, "Microsoft Windows"},
+    {"STATIC", StaticCentred, 24, 8, 98, 8, -1, "RPN Scientific"},
     {"STATIC", StaticCentred, 24, 19, 98, 8, -1, "Tallix Calculator"},
     {"STATIC", StaticCentred, 24, 30, 98, 8, -1, "Version 3.00"},
     {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 46, 102, 30, 14, IDOK, "OK"},

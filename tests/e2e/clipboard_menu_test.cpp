@@ -24,7 +24,7 @@ void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 #define STACK_321 "press 115\npress 104\npress 116\npress 104\npress 117\n"
 
 const ScriptCase Cases[] = {
-    {"CopyWithShiftInsert", SEVEN "key shift+insert\nclipboard\n", {{"clipboard", "7.0000"}}},
+    {"CopyWithCtrlInsert", SEVEN "key ctrl+insert\nclipboard\n", {{"clipboard", "7.0000"}}},
     {"CopyWithTheEditMenu", SEVEN "menu Edit Copy\nclipboard\n", {{"clipboard", "7.0000"}}},
     {"CopyDuringAnEntryTakesTheTextAsTyped", "press 115\npress 116\npress 107\npress 125\nmenu Edit Copy\nclipboard\n",
      {{"clipboard", "12.5"}}},
@@ -32,15 +32,20 @@ const ScriptCase Cases[] = {
     {"CopyOfALongTextTakesItWhole",
      "press 100\npress 123\npress 135\n"
      "press 115\npress 116\npress 117\npress 124\npress 125\npress 126\npress 133\npress 134\npress 135\n"
-     "press 107\npress 115\npress 116\npress 117\npress 104\npress 108\nkey shift+insert\nclipboard\n",
+     "press 107\npress 115\npress 116\npress 117\npress 104\npress 108\nkey ctrl+insert\nclipboard\n",
      {{"clipboard", "-123456789.123000000"}}},
     {"ErrorShowsItsMessageInThePanel", DIVIDE_BY_ZERO "state\n",
      {{"ErrorId", "100"}, {"panel", "Divide by 0"}, {"DisplayText", "0.0000"}, {"X", "0"}, {"Y", "1"}}},
-    {"CopyWhileAnErrorShowsTakesTheNumberNotTheMessage", DIVIDE_BY_ZERO "key shift+insert\nclipboard\n",
+    {"CopyWhileAnErrorShowsTakesTheNumberNotTheMessage", DIVIDE_BY_ZERO "key ctrl+insert\nclipboard\n",
      {{"clipboard", "0.0000"}}},
-    {"CtrlInsertOpensAboutAndDoesNotCopy", "clipboard-set before\nkey ctrl+insert\nkey escape\nclipboard\n",
-     {{"clipboard", "before"}}},
-    {"PasteHasNoAccelerator", "clipboard-set 9\nkey shift+insert\nstate\n", {{"X", "0"}, {"EntryActive", "0"}}},
+    // Shift+Insert is Paste, as the menu shows: it takes the clipboard (and leaves it as it was) instead
+    // of overwriting it with the display, and redraws the panel like the menu item.
+    {"ShiftInsertPastesAndKeepsTheClipboard", SEVEN "clipboard-set 9\nkey shift+insert\nclipboard\n",
+     {{"clipboard", "9"}}},
+    {"ShiftInsertPastesIntoX", STACK_321 "clipboard-set 9\nkey shift+insert\nstate\n",
+     {{"X", "9"}, {"Y", "2"}, {"DisplayText", "9.0000"}, {"panel", "9.0000"}, {"EntryActive", "0"}}},
+    {"InsertWithBothModifiersDoesNothing", "clipboard-set 9\nkey ctrl+shift+insert\nstate\n",
+     {{"X", "0"}, {"EntryActive", "0"}}},
     {"PasteReplacesXOnly", STACK_321 "clipboard-set 123.5\nmenu Edit Paste\nstate\n",
      {{"X", "123.5"}, {"Y", "2"}, {"Z", "1"}, {"T", "0"}, {"DisplayText", "123.5000"}, {"EntryActive", "0"}}},
     {"PasteReadsHexInBase16", "press 111\nclipboard-set FF\nmenu Edit Paste\nstate\n",
@@ -75,7 +80,7 @@ TEST_P(ClipboardMenuTest, LastLineHoldsTheExpectedValues) {
 INSTANTIATE_TEST_SUITE_P(Script, ClipboardMenuTest, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The About box: both ways of opening it, each way of closing it; while it is open the keypad takes no
+// The About box: opened from the Help menu with the mouse or the keyboard, closed each way; while it is open the keypad takes no
 // clicks, and afterwards it does again.
 struct AboutCase {
   const char* name;
@@ -87,12 +92,11 @@ void PrintTo(const AboutCase& c, std::ostream* os) { *os << c.name; }
 
 // The OK button's centre: dialog units (46 + 15, 102 + 7) at 7/4 and 16/8 pixels a unit.
 const AboutCase AboutCases[] = {
-    {"CtrlInsertThenOk", "key ctrl+insert", "click 106 218"},
-    {"CtrlInsertThenEnter", "key ctrl+insert", "key enter"},
-    {"CtrlInsertThenEscape", "key ctrl+insert", "key escape"},
     {"HelpMenuThenOk", "menu Help About Tallix...", "click 106 218"},
     {"HelpMenuThenEnter", "menu Help About Tallix...", "key enter"},
-    {"CtrlInsertThenCloseButton", "key ctrl+insert", "close"},
+    {"HelpMenuThenEscape", "menu Help About Tallix...", "key escape"},
+    {"KeyboardMenuThenEnter", "key alt+h\nkey enter", "key enter"},
+    {"HelpMenuThenCloseButton", "menu Help About Tallix...", "close"},
 };
 
 class AboutBoxTest : public ::testing::TestWithParam<AboutCase> {};

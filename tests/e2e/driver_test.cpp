@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Driver, BadLineTest,
 // Windows still open at the end are closed as by their close buttons, top one first, and the program
 // ends normally.
 TEST(Driver, EndsWithModalWindowsOpen) {
-  for (const char* last : {"key ctrl+insert", "click 390 140"}) {
+  for (const char* last : {"menu Help About Tallix...", "click 390 140"}) {
     SCOPED_TRACE(last);
     HeadlessRun run = RunHeadless(std::string("press 125\n") + last + "\n");
     EXPECT_EQ(run.status, 0);

@@ -136,7 +136,10 @@ class ScriptMaker {
   void closeAModalWindow() {
     for (int i = 0; i < 3; ++i) line("key escape");
     switch (pick(0, 2)) {
-      case 0: line("key ctrl+insert"); break;
+      case 0:
+        line("key alt+h");
+        line("key enter");
+        break;
       case 1: line("menu Help About Tallix..."); break;
       default: click(pick(383, 397), pick(0, 159)); break;
     }

@@ -1,6 +1,6 @@
 // What the window shows: colours of background, faces and panel on colour and monochrome screens, the
-// label sets before and after "f", the flash leaving a key as it was, and the start-up picture against
-// its reference.
+// label sets before and after "f", the flash leaving a key as it was, and the start-up window and the
+// About box against their reference pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -126,17 +126,35 @@ TEST(Painting, AKeyLooksAsBeforeAfterItsFlash) {
   EXPECT_EQ(shots[2].pixels, shots[0].pixels);
 }
 
-// The start-up window against the checked-in picture. To renew it after a deliberate change of the
-// drawing, run: echo "screenshot tests/e2e/reference/startup.png" | build/app/tallix-headless
-TEST(Painting, StartupWindowMatchesTheReferencePicture) {
-  Image reference = ReadPng(E2E_REFERENCE_DIR "/startup.png");
-  ASSERT_FALSE(reference.empty()) << "missing " E2E_REFERENCE_DIR "/startup.png";
-  Image start = Shots("startup", {"state"})[0];
-  ASSERT_EQ(start.width, reference.width);
-  ASSERT_EQ(start.height, reference.height);
+// Windows against their checked-in pictures. To renew one after a deliberate change of the drawing, run
+// its script with "screenshot tests/e2e/reference/NAME.png" at the end through build/app/tallix-headless.
+struct ReferenceCase {
+  const char* name;     // the picture tests/e2e/reference/NAME.png
+  const char* script;   // what leads to the window, which is then the active one
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
+class ReferencePicture : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(ReferencePicture, ActiveWindowMatchesIt) {
+  const ReferenceCase& c = GetParam();
+  std::string file = std::string(E2E_REFERENCE_DIR "/") + c.name + ".png";
+  Image reference = ReadPng(file);
+  ASSERT_FALSE(reference.empty()) << "missing " << file;
+  std::string shot = ScratchPath(std::string("reference_") + c.name + ".png");
+  RunScript(std::string(c.script) + "screenshot " + shot + "\n");
+  Image shown = ReadPng(shot);
+  ASSERT_EQ(shown.width, reference.width);
+  ASSERT_EQ(shown.height, reference.height);
   int differing = 0;
-  for (size_t i = 0; i < start.pixels.size(); ++i) differing += start.pixels[i] != reference.pixels[i];
-  EXPECT_EQ(differing, 0) << "pixels differ from the reference";
+  for (size_t i = 0; i < shown.pixels.size(); ++i) differing += shown.pixels[i] != reference.pixels[i];
+  EXPECT_EQ(differing, 0) << "pixels differ from " << file;
 }
+
+INSTANTIATE_TEST_SUITE_P(Painting, ReferencePicture,
+                         ::testing::Values(ReferenceCase{"startup", ""},
+                                           ReferenceCase{"about", "menu Help About Tallix...\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -45,6 +45,10 @@ std::optional<Layout> ProbeLayout(std::string* error) {
         layout.editBar = {bar.x, bar.y};
         layout.editPaste = {item.x, item.y};
       }
+      if (PlatformMenuItemPoints(hwnd, "Help", "About Tallix...", &bar, &item)) {
+        layout.helpBar = {bar.x, bar.y};
+        layout.helpAbout = {item.x, item.y};
+      }
     }
     return false;   // no more input: the program closes its window and WinMain returns
   });
@@ -55,8 +59,8 @@ std::optional<Layout> ProbeLayout(std::string* error) {
     *error = "the program showed no window on the headless backend";
     return std::nullopt;
   }
-  if (layout.editBar.y >= 0) {
-    *error = "the platform found no Edit > Paste on the menu bar";
+  if (layout.editBar.y >= 0 || layout.helpBar.y >= 0) {
+    *error = "the platform found no Edit > Paste or Help > About Tallix... on the menu bar";
     return std::nullopt;
   }
   return layout;

@@ -15,7 +15,8 @@ struct Layout {
   // Where the main window's client area starts in its picture (below the menu bar).
   int clientX = 0, clientY = 0;
   int pictureWidth = 0, pictureHeight = 0;
-  ClientPoint editBar, editPaste;   // the Edit popup on the bar, and its Paste item
+  ClientPoint editBar, editPaste;    // the Edit popup on the bar, and its Paste item
+  ClientPoint helpBar, helpAbout;   // the Help popup on the bar, and its About item
   // The centre of the key with this KeyCode (104: the tall ENTER key), client coordinates.
   ClientPoint keyCentre(int keyCode) const;
 };

@@ -128,9 +128,10 @@ TEST_P(TallixAtScale, ShowsWhatTheDriverShowsAfterTheSameClicks) {
   expectShows(main_, reference(script));
 }
 
-TEST_P(TallixAtScale, CtrlInsertOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
+TEST_P(TallixAtScale, TheHelpMenuOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
   ASSERT_NO_FATAL_FAILURE(start(GetParam()));
-  key("ctrl+Insert");
+  click(layout_->helpBar);
+  click(layout_->helpAbout);
   unsigned long about = display_.waitWindow("About Tallix...");
   ASSERT_NE(about, 0u);
   EXPECT_EQ(display_.transientFor(about), main_);
@@ -140,23 +141,23 @@ TEST_P(TallixAtScale, CtrlInsertOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
   EXPECT_EQ(ax - mx, (mw - aw) / 2);
   EXPECT_EQ(ay - my, (mh - ah) / 2);
   ASSERT_TRUE(display_.stableCapture(about));
-  expectShows(about, reference("key ctrl+insert\n"));
+  expectShows(about, reference("menu Help About Tallix...\n"));
 
   key("Return");
   EXPECT_TRUE(WaitFor([&] { return display_.findWindow("About Tallix...") == 0; }));
   // The main window takes input again: a key click and a copy.
   press(117);
-  key("shift+Insert");
+  key("ctrl+Insert");
   EXPECT_EQ(readClipboard(), "3");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TallixAtScale, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
-TEST_F(TallixTest, ShiftInsertCopiesTheDisplayForOtherPrograms) {
+TEST_F(TallixTest, CtrlInsertCopiesTheDisplayForOtherPrograms) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int keyCode : {117, 104, 124, 105}) press(keyCode);
-  key("shift+Insert");
+  key("ctrl+Insert");
   EXPECT_EQ(readClipboard("clipboard"), "7.0000");
   EXPECT_EQ(readClipboard("primary"), "7.0000");
   // Still there a while later: the program keeps serving it.
@@ -172,8 +173,17 @@ TEST_F(TallixTest, PastesAnotherProgramsTextThroughTheEditMenu) {
   click(layout_->editPaste);
   expectShows(main_, reference("clipboard-set 123.5\nmenu Edit Paste\n"));
   // The pasted number is X now: copying it back gives it in the display format.
-  key("shift+Insert");
+  key("ctrl+Insert");
   EXPECT_EQ(readClipboard(), "123.5000");
+}
+
+TEST_F(TallixTest, ShiftInsertPastesAnotherProgramsTextAndLeavesItThere) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  Child owner({"xclip", "-i", "-quiet", "-selection", "clipboard"}, display_.env(), "42", false);
+  ASSERT_TRUE(WaitFor([&] { return readClipboard() == "42"; }));
+  key("shift+Insert");
+  expectShows(main_, reference("clipboard-set 42\nkey shift+insert\n"));
+  EXPECT_EQ(readClipboard(), "42");
 }
 
 TEST_F(TallixTest, AClickRightOfTheLastColumnOpensKeyHit2) {
