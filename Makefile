@@ -6,23 +6,35 @@ PREFIX ?= /usr/local
 # The build below runs make again through CMake; without this every level announces its directory.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps configure build test run install clean
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+.PHONY: all deps test-deps configure test-configure build test run install clean
 
 all: build
 
+# What building and running need; the tests and benchmarks need more (scripts/deps --test).
 deps:
 	@scripts/deps
 
+test-deps:
+	@scripts/deps --test
+
+# The program alone: run and install neither need nor wait for the tests. Each configure names
+# TALLIX_BUILD_TESTS, so the one build folder switches between the two without going stale.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@$(CMAKE_CONFIGURE) -DTALLIX_BUILD_TESTS=OFF >/dev/null
+
+test-configure: test-deps
+	@$(CMAKE_CONFIGURE) -DTALLIX_BUILD_TESTS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: test-configure
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Only the program itself, so that the first start does not wait for every test to compile.
+# Only the desktop program, so that the first start waits for nothing else.
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix
 	@$(BUILD)/app/tallix
