@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "command_line.h"
 #include "platform.h"
 #include "resources/resources.h"
 #include "sdl_backend.h"
@@ -11,11 +12,17 @@
 #include "win16res.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
+  // Answered before any window opens, so --help and --version work without a display.
+  const CommandLine arguments = {"tallix", "Opens the RPN scientific calculator in a window on the desktop.", {}};
+  if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
+
   std::string reason;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(&reason);
   if (!backend) {
-    std::fprintf(stderr, "tallix: %s; to run it without a desktop: xvfb-run %s\n", reason.c_str(), argv[0]);
+    std::fprintf(stderr,
+                 "tallix: %s; without a desktop, drive the same calculator with tallix-headless, or run the "
+                 "window in a virtual X server: xvfb-run %s (Debian packages xvfb and xauth)\n",
+                 reason.c_str(), argv[0]);
     return 1;
   }
 

@@ -1,37 +1,29 @@
 // tallix-headless: starts the platform on the in-memory backend, registers the resources and runs the
 // real WinMain with the script as its only input. Exit status: WinMain's result, 2 for a bad script.
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
+#include "command_line.h"
 #include "headless.h"
 #include "platform.h"
 #include "resources/resources.h"
 #include "script_driver.h"
 #include "shell/winmain.h"
 
-namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: tallix-headless [--mono] [--script FILE] (the script is read from stdin otherwise)\n");
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   bool mono = false;
   const char* scriptPath = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--mono") == 0) {
-      mono = true;
-    } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-      scriptPath = argv[++i];
-    } else {
-      return Usage();
-    }
-  }
+  const CommandLine arguments = {
+      "tallix-headless",
+      "Runs the calculator on an in-memory screen, driven by a script of commands (standard input by default).",
+      {
+          {"--mono", nullptr, "a 2-colour screen instead of 16 colours",
+           [&](const char*) { mono = true; return std::string(); }},
+          {"--script", "FILE", "read the script from FILE",
+           [&](const char* path) { scriptPath = path; return std::string(); }},
+      }};
+  if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
   std::ifstream file;
   if (scriptPath) {
     file.open(scriptPath);

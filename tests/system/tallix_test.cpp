@@ -220,8 +220,9 @@ TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {
                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, std::string("tallix: no display found (DISPLAY is not set); to run it without a desktop: xvfb-run ") +
-                       TALLIX_EXE + "\n");
+  EXPECT_EQ(r.err, std::string("tallix: no display found (DISPLAY is not set); without a desktop, drive the same "
+                               "calculator with tallix-headless, or run the window in a virtual X server: xvfb-run ") +
+                       TALLIX_EXE + " (Debian packages xvfb and xauth)\n");
 }
 
 }  // namespace
