@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps test-deps configure test-configure build test run install clean
+.PHONY: all deps test-deps configure test-configure build test run bench install clean
 
 all: build
 
@@ -38,6 +38,11 @@ test: test-configure
 run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix
 	@$(BUILD)/app/tallix
+
+# The performance table (bench/README.md): builds only what it measures, then runs it. Never part of test.
+bench: test-configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tallix_bench tallix
+	@$(BUILD)/bench/tallix_bench
 
 install: build
 	@cmake --install $(BUILD)

@@ -1,0 +1,117 @@
+// Rows of whole key presses: the real program on the in-memory backend, a click on a key timed from the
+// moment its events are queued until the program waits for input again with everything presented. The
+// baseline is a memset of as many pixels as the press repaints.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "headless.h"
+#include "measure.h"
+#include "platform.h"
+#include "resources/resources.h"
+#include "shell/geometry.h"
+#include "shell/winmain.h"
+
+namespace bench {
+namespace {
+
+constexpr int kSwapKey = 102;    // x<->y: the stack changes, the panel shows the new X
+constexpr int kShiftKey = 100;   // f: every label changes, so the whole keypad is repainted
+constexpr int kWarmUp = 200;
+
+struct KeyPressRun {
+  KeyPressRun(HeadlessBackend& b, int n) : backend(b), samples(n) {}
+  HeadlessBackend& backend;
+  int samples;
+  std::vector<double> swap, shift, panelFill, keypadFill;
+  std::vector<uint32_t> panelPixels, keypadPixels;
+  int step = 0;            // clicks queued so far
+  int pendingKey = 0;      // the key whose click is being handled, 0 for none
+  Clock::time_point clickStart;
+  unsigned long long allocationsAtStart = 0, allocationsMeasured = 0;
+  bool closed = false;
+
+  int total() const { return kWarmUp + 2 * samples; }
+
+  void queueClick(int keyCode) {
+    BackendWindow window = backend.windows().front();
+    int clientX = 0, clientY = 0;
+    PlatformNativeWindow(PlatformWindowOf(window), &clientX, &clientY);
+    int row = (keyCode - 100) / 9, column = (keyCode - 100) % 9;
+    RECT key = KeyRect(row, column);
+    BackendEvent event;
+    event.window = window;
+    event.x = clientX + (key.left + key.right) / 2;
+    event.y = clientY + (key.top + key.bottom) / 2;
+    event.type = BackendEvent::MouseMove;
+    backend.push(event);
+    event.type = BackendEvent::MouseDown;
+    backend.push(event);
+    event.type = BackendEvent::MouseUp;
+    backend.push(event);
+    pendingKey = keyCode;
+  }
+
+  double fill(std::vector<uint32_t>& pixels) {
+    Clock::time_point start = Clock::now();
+    std::memset(pixels.data(), 0xFF, pixels.size() * sizeof pixels[0]);
+    Keep(pixels.data());
+    return NanosSince(start);
+  }
+
+  // The backend's input source: called whenever the program has handled all input and presented.
+  bool next() {
+    if (pendingKey) {
+      double elapsed = NanosSince(clickStart);
+      if (step > kWarmUp) (pendingKey == kSwapKey ? swap : shift).push_back(elapsed);
+      pendingKey = 0;
+    }
+    if (step == kWarmUp) allocationsAtStart = Allocations();
+    if (step == total()) {
+      allocationsMeasured = Allocations() - allocationsAtStart;
+      if (closed) return false;
+      closed = true;
+      BackendEvent close;
+      close.type = BackendEvent::Close;
+      close.window = backend.windows().front();
+      backend.push(close);
+      return true;
+    }
+    if (panelPixels.empty()) {
+      panelPixels.resize(size_t(DisplayRect.right - DisplayRect.left) * (DisplayRect.bottom - DisplayRect.top));
+      keypadPixels.resize(size_t(KeypadWidth()) * KeypadHeight());
+    }
+    int key = step % 2 ? kShiftKey : kSwapKey;
+    if (step >= kWarmUp) (key == kSwapKey ? panelFill : keypadFill).push_back(fill(key == kSwapKey ? panelPixels : keypadPixels));
+    ++step;
+    queueClick(key);
+    clickStart = Clock::now();
+    return true;
+  }
+};
+
+}  // namespace
+
+void KeyPressRows(std::vector<Row>& rows, int samples) {
+  std::fprintf(stderr, "bench: key presses on the in-memory backend\n");
+  HeadlessBackend backend;
+  HINSTANCE instance = PlatformStart(backend.table(), PlatformOptions{});
+  RegisterResources(&TallixResources);
+  KeyPressRun run(backend, samples);
+  backend.setSource([&run](BackendEvent*) { return run.next(); });
+  static char commandLine[] = "";
+  WinMain(instance, HINSTANCE(), commandLine, SW_SHOWNORMAL);
+  PlatformStop();
+
+  char panel[96], keypad[96];
+  std::snprintf(panel, sizeof panel, "memset of the %d x %d panel", DisplayRect.right - DisplayRect.left,
+                DisplayRect.bottom - DisplayRect.top);
+  std::snprintf(keypad, sizeof keypad, "memset of the %d x %d keypad", int(KeypadWidth()), int(KeypadHeight()));
+  rows.push_back(Row{"click on x<->y, panel repainted", panel, Median(run.swap) / 1000, Median(run.panelFill) / 1000,
+                     "us", 5.0, true});
+  rows.push_back(Row{"click on f, keypad repainted", keypad, Median(run.shift) / 1000, Median(run.keypadFill) / 1000,
+                     "us", 30.0, true});
+  std::fprintf(stderr, "bench: %llu allocations in %d measured clicks\n", run.allocationsMeasured, 2 * samples);
+}
+
+}  // namespace bench
