@@ -30,7 +30,7 @@ struct BackendEvent {
     Quit,        // no more input will ever come (end of script, desktop session ending)
   };
   Type type = Quit;
-  BackendWindow window = 0;
+  BackendWindow window = 0;   // mouse events: 0 when the pointer is over no window of the program
   int x = 0, y = 0;         // pixels of the window's picture, (0, 0) its top-left corner
   int w = 0, h = 0;         // Expose only
   int button = 1;           // 1 left, 2 middle, 3 right
@@ -74,6 +74,9 @@ struct Backend {
   // The desktop clipboard's text as UTF-8; false when it holds none.
   bool (*getClipboardText)(void* self, std::string* utf8);
   void (*setClipboardText)(void* self, const std::string& utf8);
+  // Leaves the desktop clipboard holding no text at all (what remains after the program emptied it and
+  // put nothing there), so that no later paste, here or elsewhere, finds an empty text.
+  void (*clearClipboard)(void* self);
   // Where the window's picture (0, 0) lies on the screen.
   void (*windowPosition)(void* self, BackendWindow window, int* x, int* y);
 };

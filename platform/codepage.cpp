@@ -53,6 +53,9 @@ namespace {
 
 char ToWindows1252(char32_t code) {
   if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return char(code);
+  // U+2212 MINUS SIGN, common in typeset numbers on web pages, has no byte here; the hyphen-minus is what
+  // a number reader understands by it.
+  if (code == 0x2212) return '-';
   for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
     if (Windows1252ToUnicode(static_cast<unsigned char>(byte)) == code) return char(byte);
   }

@@ -13,8 +13,8 @@ char32_t Windows1252ToUnicode(unsigned char byte);
 char32_t CodePage437ToUnicode(unsigned char byte);
 
 std::string Windows1252ToUtf8(std::string_view text);
-// Characters outside Windows-1252 become '?', and so does every byte that starts no well-formed UTF-8
-// character.
+// Characters outside Windows-1252 become '?' (except the minus sign U+2212, which becomes '-'), and so
+// does every byte that starts no well-formed UTF-8 character.
 std::string Utf8ToWindows1252(std::string_view utf8);
 
 }  // namespace codepage

@@ -210,9 +210,13 @@ bool ScriptDriver::runLine(const std::string& line) {
 
 std::vector<BackendEvent> ScriptDriver::clickEvents(const Target& target, int x, int y) {
   BackendEvent event;
-  event.window = target.window;
   event.x = target.clientX + x;
   event.y = target.clientY + y;
+  // A point beyond the window's picture is on the desktop beside it: the events reach no window of
+  // ours (window 0), though an open menu still sees the click that leaves it.
+  bool inside = event.x >= 0 && event.y >= 0 && event.x < backend_.width(target.window) &&
+                event.y < backend_.height(target.window);
+  event.window = inside ? target.window : 0;
   event.button = 1;
   std::vector<BackendEvent> events;
   for (BackendEvent::Type type : {BackendEvent::MouseMove, BackendEvent::MouseDown, BackendEvent::MouseUp}) {

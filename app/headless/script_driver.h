@@ -39,7 +39,7 @@ class ScriptDriver {
   Target targetFor(BackendWindow window);
 
   // A mouse move, button down and button up at a client point of the target.
-  static std::vector<BackendEvent> clickEvents(const Target& target, int x, int y);
+  std::vector<BackendEvent> clickEvents(const Target& target, int x, int y);
   static std::vector<BackendEvent> keyEvents(const Target& target, uint16_t key, uint16_t modifiers);
   void pushAll(const std::vector<BackendEvent>& events);
   void printState();

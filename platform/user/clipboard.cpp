@@ -48,9 +48,10 @@ BOOL CloseClipboard() {
   if (!g_clipboard.open) return FALSE;
   g_clipboard.open = false;
   if (g_clipboard.emptied) {
-    // The desktop has no empty state to set; empty text is the nearest to "nothing there".
+    // Emptied and nothing put there (a Copy whose block could not be made): the desktop's clipboard then
+    // holds nothing either, rather than an empty text that a Paste would read as 0.
     Backend* b = State().backend;
-    b->setClipboardText(b->self, std::string());
+    if (b->clearClipboard) b->clearClipboard(b->self);
     g_clipboard.emptied = false;
   }
   return TRUE;

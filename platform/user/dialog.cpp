@@ -1,5 +1,6 @@
 // Modal dialog boxes built from the registered templates: static texts, icons and push buttons on a
-// white window of its own, with the keyboard interface of a dialog (Enter, Escape).
+// white window of its own, with the keyboard interface of a dialog (Enter, Escape, Space on the focused
+// button).
 #include <strings.h>
 
 #include "user/user_internal.h"
@@ -18,8 +19,12 @@ struct DialogExtra : WindowExtra {
   HINSTANCE instance;
   std::vector<Control> controls;
   int defaultId = IDOK;
-  int pressed = -1;          // the button the mouse went down on, -1 for none
+  // The control with the keyboard focus: the first push button that is a tab stop, as a dialog opens
+  // with the focus there; -1 for none.
+  int focus = -1;
+  int pressed = -1;          // the button held down (by the mouse or by Space), -1 for none
   bool pressedInside = false;
+  bool pressedBySpace = false;
 };
 
 bool IsClass(const DialogItemResource& item, const char* name) {
@@ -93,8 +98,24 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN:
       if (wParam == VK_RETURN) SendMessage(hwnd, WM_COMMAND, WPARAM(d->defaultId), 0);
       if (wParam == VK_ESCAPE) SendMessage(hwnd, WM_COMMAND, IDCANCEL, 0);
+      // Space holds the focused button down; it acts when Space is released, like a mouse click.
+      if (wParam == VK_SPACE && d->focus >= 0 && d->pressed < 0) {
+        d->pressed = d->focus;
+        d->pressedInside = d->pressedBySpace = true;
+        RedrawButton(hwnd, size_t(d->focus));
+      }
       return 0;
+    case WM_KEYUP: {
+      if (wParam != VK_SPACE || !d->pressedBySpace) return 0;
+      int index = d->pressed;
+      d->pressed = -1;
+      d->pressedInside = d->pressedBySpace = false;
+      RedrawButton(hwnd, size_t(index));
+      SendMessage(hwnd, WM_COMMAND, WPARAM(d->controls[size_t(index)].item->id), 0);
+      return 0;
+    }
     case WM_LBUTTONDOWN: {
+      if (d->pressedBySpace) return 0;
       int hit = ButtonAt(*d, MAKEPOINT(lParam));
       if (hit >= 0) {
         d->pressed = hit;
@@ -104,7 +125,7 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_MOUSEMOVE:
-      if (d->pressed >= 0) {
+      if (d->pressed >= 0 && !d->pressedBySpace) {
         bool inside = ButtonAt(*d, MAKEPOINT(lParam)) == d->pressed;
         if (inside != d->pressedInside) {
           d->pressedInside = inside;
@@ -113,7 +134,7 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       }
       return 0;
     case WM_LBUTTONUP: {
-      if (d->pressed < 0) return 0;
+      if (d->pressed < 0 || d->pressedBySpace) return 0;
       int index = d->pressed;
       bool clicked = ButtonAt(*d, MAKEPOINT(lParam)) == index;
       d->pressed = -1;
@@ -168,6 +189,7 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC proc) {
       extra->defaultId = item.id;
       defaultFound = true;
     }
+    if (extra->focus < 0 && IsButton(item) && (item.style & WS_TABSTOP)) extra->focus = i;
   }
   w->extra = std::move(extra);
   HWND dialog = w->handle;

@@ -52,6 +52,8 @@ const ScriptCase Cases[] = {
      {{"X", "255"}, {"DisplayText", "00FF"}}},
     {"PasteFindsNoDecimalNumberInHexText", "press 117\nclipboard-set FF\nmenu Edit Paste\nstate\n",
      {{"X", "0"}, {"DisplayText", "0.0000"}}},
+    {"PasteReadsTheTypesetMinusSign", "clipboard-set \xE2\x88\x92" "12.5\nmenu Edit Paste\nstate\n",
+     {{"X", "-12.5"}, {"DisplayText", "-12.5000"}}},
     {"PasteTakesNineteenCharacters", "clipboard-set 0000000000000012.25\nmenu Edit Paste\nstate\n",
      {{"X", "12.25"}, {"DisplayText", "12.2500"}}},
     {"PasteIgnoresTwentyCharactersAndActsAsEnter", "press 117\nclipboard-set 00000000000000012.25\nmenu Edit Paste\nstate\n",
@@ -95,6 +97,7 @@ const AboutCase AboutCases[] = {
     {"HelpMenuThenOk", "menu Help About Tallix...", "click 106 218"},
     {"HelpMenuThenEnter", "menu Help About Tallix...", "key enter"},
     {"HelpMenuThenEscape", "menu Help About Tallix...", "key escape"},
+    {"HelpMenuThenSpace", "menu Help About Tallix...", "key space"},
     {"KeyboardMenuThenEnter", "key alt+h\nkey enter", "key enter"},
     {"HelpMenuThenCloseButton", "menu Help About Tallix...", "close"},
 };

@@ -47,6 +47,9 @@ const HitCase HitCases[] = {
     {"Column3InsideBackspace", Typed5, {{150, 129}}, {{"X", "0"}, {"EntryActive", "0"}}},
     {"BlankPositions", Typed5, {{100, 20}, {250, 45}}, {}},
     {"BottomMargin", Typed5, {{28, 150}, {300, 159}}, {}},
+    // Beyond the window's picture (398 x 160 below a 20-pixel menu bar) the desktop takes the click: no
+    // key, and no "KeyHit 2" box right of the window.
+    {"BeyondTheWindow", Typed5, {{398, 140}, {500, 2}, {28, 160}, {398, 160}, {-1, 100}, {100, -21}}, {}},
 };
 
 class HitTest : public ::testing::TestWithParam<HitCase> {};

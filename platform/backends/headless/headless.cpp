@@ -153,6 +153,7 @@ HeadlessBackend::HeadlessBackend() : state_(std::make_unique<State>()) {
     return true;
   };
   t.setClipboardText = [](void* self, const std::string& utf8) { (*static_cast<State*>(self)).clipboard = utf8; };
+  t.clearClipboard = [](void* self) { (*static_cast<State*>(self)).clipboard.reset(); };
   t.windowPosition = [](void* self, BackendWindow window, int* x, int* y) {
     const Picture* picture = (*static_cast<State*>(self)).find(window);
     if (x) *x = picture ? picture->x : 0;

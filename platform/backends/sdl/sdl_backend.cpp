@@ -340,6 +340,13 @@ void SetClipboardTextImpl(void*, const std::string& utf8) {
   SDL_SetPrimarySelectionText(utf8.c_str());
 }
 
+// SDL2 cannot give the selections up; an empty text is the nearest it offers, and our own Paste reads
+// it as no text at all (GetClipboardTextImpl).
+void ClearClipboardImpl(void*) {
+  SDL_SetClipboardText("");
+  SDL_SetPrimarySelectionText("");
+}
+
 void WindowPositionImpl(void* self, BackendWindow id, int* x, int* y) {
   auto& s = Self(self);
   *x = *y = 0;
@@ -417,6 +424,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   t.waitEvent = WaitEventImpl;
   t.getClipboardText = GetClipboardTextImpl;
   t.setClipboardText = SetClipboardTextImpl;
+  t.clearClipboard = ClearClipboardImpl;
   t.windowPosition = WindowPositionImpl;
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }

@@ -49,6 +49,8 @@ TEST_F(ClipboardTest, TextComesInAsWindows1252AndAlwaysEndsInANulWithinItsBlock)
       {"ascii", "123.5", "123.5"},
       {"latin", "caf\xC3\xA9 \xE2\x82\xAC" "5", "caf\xE9 \x80" "5"},
       {"outside 1252", "\xE6\x97\xA5\xE6\x9C\xAC=\xF0\x9F\x98\x80", "?" "?=?"},
+      // The minus sign of typeset text has no byte of its own: it reads as the hyphen-minus.
+      {"minus sign", "\xE2\x88\x92" "5 \xE2\x88\x92\xE2\x80\x93", "-5 -\x96"},
       {"invalid bytes", "\xFF" "a\xC3", "?a?"},
       {"overlong and surrogate", "\xC0\xAF\xED\xA0\x80", "?????"},
       {"embedded nul", std::string("12\0" "34", 5), "12"},
@@ -85,4 +87,9 @@ TEST_F(ClipboardTest, NoTextMeansNoData) {
   EXPECT_FALSE(GetClipboardData(CF_TEXT));   // emptied by this program
   EXPECT_TRUE(CloseClipboard());
   EXPECT_FALSE(CloseClipboard());
+  // Emptied and closed with nothing put there: the desktop holds no text either, not an empty one.
+  EXPECT_EQ(backend.clipboard(), std::nullopt);
+  ASSERT_TRUE(OpenClipboard(hwnd));
+  EXPECT_FALSE(GetClipboardData(CF_TEXT));
+  CloseClipboard();
 }

@@ -120,6 +120,18 @@ TEST_F(DialogTest, DialogBoxReturnsWhatEndDialogGivesWhileTheOwnerTakesNoInput) 
       // Dialog units: Cancel (40, 40, 40 x 14) is pixels (70, 80) to (140, 108); &Try (84, 40) is (147, 80).
       {"click cancel", [](DialogTest& t, BackendWindow m) { t.press(m, 100, 94); }, 100 + IDCANCEL},
       {"click try", [](DialogTest& t, BackendWindow m) { t.press(m, 170, 94); }, 100 + kTestButtonId},
+      // The focus starts on the first tab stop, Cancel (not the default button), and Space clicks it
+      // when released.
+      {"space", [](DialogTest& t, BackendWindow) { t.key(VK_SPACE); }, 100 + IDCANCEL},
+      {"space held, then enter",
+       [](DialogTest& t, BackendWindow) {
+         BackendEvent down;
+         down.type = BackendEvent::KeyDown;
+         down.key = VK_SPACE;
+         t.backend.push(down);
+         t.key(VK_RETURN);
+       },
+       100 + IDOK},
       {"press try, release outside, then enter",
        [](DialogTest& t, BackendWindow m) {
          t.press(m, 170, 94, true, 5);

@@ -19,8 +19,8 @@ const DialogItemResource kBoxItems[] = {
     {"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT, 24, 20, 90, 8, -1, "Left text"},
     {"STATIC", WS_CHILD | WS_VISIBLE | SS_ICON, 4, 8, 16, 16, -1, "APP"},
     {"BUTTON", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 6, 40, 30, 14, IDOK, "OK"},
-    {"BUTTON", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 40, 40, 40, 14, IDCANCEL, "Cancel"},
-    {"BUTTON", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 84, 40, 30, 14, kTestButtonId, "&Try"},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 40, 40, 40, 14, IDCANCEL, "Cancel"},
+    {"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 84, 40, 30, 14, kTestButtonId, "&Try"},
 };
 const DialogResource kDialogs[] = {
     {"Box", 0, WS_POPUP | WS_CAPTION, 10, 10, 120, 60, "Test Box", kBoxItems, 6},
