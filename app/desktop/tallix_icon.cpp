@@ -1,10 +1,14 @@
-// tallix-icon FILE: writes the icon "TALLIX" (its 32 × 32 16-colour image) as an RGBA PNG, for the
-// desktop's menus and launchers. Transparent pixels stay transparent; the icon has no inverting ones, and
-// any there would be could not invert a desktop either, so they become transparent too.
+// tallix-icon SIZE FILE: writes the icon "TALLIX" (its 32 × 32 16-colour image) as a SIZE × SIZE RGBA
+// PNG, for the desktop's menus and launchers. Transparent pixels stay transparent; the icon has no
+// inverting ones, and any there would be could not invert a desktop either, so they become transparent too.
+// Every size keeps the pixels crisp: 32 × n is the image enlarged n times; a size between (48) is the
+// largest such enlargement centred on a transparent square; below 32 (16) it is every second pixel of
+// every second row, since no enlargement is that small and blending would blur it.
 #include <png.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -34,11 +38,29 @@ bool Rgba(char c, uint8_t rgba[4]) {
   return true;
 }
 
+// How the 32 × 32 image is laid on a square of `size` pixels: each image pixel enlarged to `enlarge`
+// pixels, or only every `reduce`-th one taken, and a transparent margin round it.
+struct Placement {
+  int enlarge = 1, reduce = 1, margin = 0;
+};
+
+Placement PlacementFor(int size) {
+  Placement p;
+  if (size >= 32) {
+    p.enlarge = size / 32;
+  } else {
+    p.reduce = (32 + size - 1) / size;
+  }
+  p.margin = (size - 32 * p.enlarge / p.reduce) / 2;
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tallix-icon FILE.png\n");
+  const int size = argc == 3 ? std::atoi(argv[1]) : 0;
+  if (size < 1 || size > 1024) {
+    std::fprintf(stderr, "usage: tallix-icon SIZE FILE.png (SIZE from 1 to 1024)\n");
     return 2;
   }
   const ImageResource* chosen = nullptr;
@@ -64,13 +86,22 @@ int main(int argc, char** argv) {
         return 1;
       }
   }
+  const Placement place = PlacementFor(size);
+  std::vector<uint8_t> out(size_t(size) * size_t(size) * 4, 0);
+  const int shown = 32 * place.enlarge / place.reduce;
+  for (int y = 0; y < shown; ++y)
+    for (int x = 0; x < shown; ++x) {
+      const int sx = x / place.enlarge * place.reduce, sy = y / place.enlarge * place.reduce;
+      std::memcpy(&out[(size_t(y + place.margin) * size_t(size) + size_t(x + place.margin)) * 4],
+                  &rgba[size_t(sy * 32 + sx) * 4], 4);
+    }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = 32;
-  image.height = 32;
+  image.width = png_uint_32(size);
+  image.height = png_uint_32(size);
   image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, argv[1], 0, rgba.data(), 0, nullptr)) {
-    std::fprintf(stderr, "tallix-icon: cannot write %s: %s\n", argv[1], image.message);
+  if (!png_image_write_to_file(&image, argv[2], 0, out.data(), 0, nullptr)) {
+    std::fprintf(stderr, "tallix-icon: cannot write %s: %s\n", argv[2], image.message);
     return 1;
   }
   return 0;

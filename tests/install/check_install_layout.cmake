@@ -12,6 +12,9 @@ set(expected
   share/man/man1/tallix.1
   share/doc/tallix/LICENSE
   share/doc/tallix/NOTICE)
+foreach(size 16 32 48 64 128 256)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tallix.png)
+endforeach()
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")

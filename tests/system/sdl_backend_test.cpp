@@ -266,16 +266,21 @@ TEST_P(SdlBackendTest, TheIconReachesTheWindowManager) {
   icon.width = icon.height = 32;
   icon.argb = argb.data();
   b_->setIcon(b_->self, id, &icon);
+  // The window manager gets it at the window's scale, each pixel a scale × scale block.
+  const int scale = GetParam(), size = 32 * scale;
   std::vector<unsigned long> found;
   ASSERT_TRUE(WaitFor([&] { return !(found = display_.cardinals(window, "_NET_WM_ICON")).empty(); }));
-  ASSERT_EQ(found.size(), 2u + argb.size());
-  EXPECT_EQ(found[0], 32u);
-  EXPECT_EQ(found[1], 32u);
-  for (size_t i = 0; i < argb.size(); ++i) {
-    // A see-through pixel's colour is of no account.
-    if ((argb[i] >> 24) == 0) EXPECT_EQ(found[2 + i] >> 24, 0u) << i;
-    else EXPECT_EQ(found[2 + i], argb[i]) << i;
-  }
+  ASSERT_EQ(found.size(), 2u + size_t(size * size));
+  EXPECT_EQ(found[0], unsigned(size));
+  EXPECT_EQ(found[1], unsigned(size));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const uint32_t want = argb[size_t(y / scale * 32 + x / scale)];
+      const unsigned long got = found[2 + size_t(y * size + x)];
+      // A see-through pixel's colour is of no account.
+      if ((want >> 24) == 0) ASSERT_EQ(got >> 24, 0u) << x << ", " << y;
+      else ASSERT_EQ(got, want) << x << ", " << y;
+    }
 }
 
 TEST_P(SdlBackendTest, ClipboardIsSharedWithOtherPrograms) {

@@ -300,13 +300,17 @@ void SetIconImpl(void* self, BackendWindow id, const BackendImage* icon) {
   auto& s = Self(self);
   NativeWindow* window = s.find(id);
   if (window == nullptr || icon == nullptr || icon->argb == nullptr) return;
-  std::vector<uint32_t> argb(icon->argb, icon->argb + size_t(icon->width) * size_t(icon->height));
-  // An icon cannot invert the desktop under it; those pixels become see-through.
-  if (icon->invert != nullptr)
-    for (size_t i = 0; i < argb.size(); ++i)
-      if (icon->invert[i]) argb[i] = 0;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), icon->width, icon->height, 32,
-                                                            icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+  // At the window's scale, so that the window manager shows the icon as crisp as the window and need not
+  // blur a small one up. An icon cannot invert the desktop under it; those pixels become see-through.
+  const int n = s.scale, w = icon->width * n, h = icon->height * n;
+  std::vector<uint32_t> argb(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t from = size_t(y / n) * size_t(icon->width) + size_t(x / n);
+      argb[size_t(y) * size_t(w) + size_t(x)] = icon->invert != nullptr && icon->invert[from] ? 0 : icon->argb[from];
+    }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window->sdl, surface);   // SDL copies the pixels
   SDL_FreeSurface(surface);
