@@ -113,20 +113,39 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToWindows1252(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+namespace {
+
+// Calls character(code, bytes) for each well-formed character of the UTF-8 text and badByte() for each
+// byte that starts none.
+template <class Character, class BadByte>
+void WalkUtf8(std::string_view utf8, Character character, BadByte badByte) {
   for (size_t i = 0; i < utf8.size();) {
     char32_t code = 0;
     size_t length = DecodeUtf8(utf8, i, &code);
     if (length == 0) {
-      out += '?';   // one '?' per byte that starts no well-formed character
+      badByte();
       ++i;
     } else {
-      out += ToWindows1252(code);
+      character(code, utf8.substr(i, length));
       i += length;
     }
   }
+}
+
+}  // namespace
+
+std::string Utf8ToWindows1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  // One '?' per byte that starts no well-formed character.
+  WalkUtf8(utf8, [&](char32_t code, std::string_view) { out += ToWindows1252(code); }, [&] { out += '?'; });
+  return out;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  WalkUtf8(text, [&](char32_t, std::string_view bytes) { out.append(bytes); }, [&] { AppendUtf8(out, 0xFFFD); });
   return out;
 }
 

@@ -16,6 +16,8 @@ std::string Windows1252ToUtf8(std::string_view text);
 // Characters outside Windows-1252 become '?' (except the minus sign U+2212, which becomes '-'), and so
 // does every byte that starts no well-formed UTF-8 character.
 std::string Utf8ToWindows1252(std::string_view utf8);
+// Well-formed UTF-8: every byte that starts no well-formed character becomes U+FFFD.
+std::string ValidUtf8(std::string_view text);
 
 }  // namespace codepage
 

@@ -30,8 +30,12 @@ char AppName[AppNameSize];
 bool CreateKeyFaces() {
   HDC screen = GetDC(HWND());
   if (!screen) return false;
+  // Without the system font's metrics no key has a size: this ends start-up as a missing DC does.
   TEXTMETRIC metrics;
-  GetTextMetrics(screen, &metrics);
+  if (!GetTextMetrics(screen, &metrics)) {
+    ReleaseDC(HWND(), screen);
+    return false;
+  }
   CharHeight = metrics.tmHeight;
   CharWidth = metrics.tmAveCharWidth;
   KeyFaceDC = CreateCompatibleDC(screen);

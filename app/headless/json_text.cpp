@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
-std::string JsonString(std::string_view utf8) {
+#include "platform.h"
+
+std::string JsonString(std::string_view text) {
+  // JSON text must be UTF-8; the clipboard may hold anything another program put there.
+  std::string utf8 = PlatformValidUtf8(text);
   std::string out = "\"";
   for (char ch : utf8) {
     switch (ch) {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // A JSON string literal (with its quotes) of UTF-8 text: quote, backslash and control characters escaped,
-// everything else passed through.
-std::string JsonString(std::string_view utf8);
+// each byte that starts no well-formed UTF-8 character replaced by U+FFFD, everything else passed through.
+std::string JsonString(std::string_view text);
 
 #endif  // TALLIX_APP_HEADLESS_JSON_TEXT_H

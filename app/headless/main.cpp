@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "command_line.h"
 #include "headless.h"
@@ -10,6 +12,27 @@
 #include "resources/resources.h"
 #include "script_driver.h"
 #include "shell/winmain.h"
+
+namespace {
+
+// --fail FUNCTION or FUNCTION:N: the test fault to arm, checked before anything starts.
+std::string ArmFault(const char* spec) {
+  std::string text = spec;
+  size_t colon = text.find(':');
+  std::string function = text.substr(0, colon);
+  int nth = 0;
+  if (colon != std::string::npos) {
+    std::string count = text.substr(colon + 1);
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos ||
+        (nth = std::stoi(count)) == 0) {
+      return "the count after ':' must be a number from 1";
+    }
+  }
+  if (!PlatformFailCall(function.c_str(), nth)) return function + " has no fault point";
+  return std::string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bool mono = false;
@@ -22,6 +45,8 @@ int main(int argc, char** argv) {
            [&](const char*) { mono = true; return std::string(); }},
           {"--script", "FILE", "read the script from FILE",
            [&](const char* path) { scriptPath = path; return std::string(); }},
+          {"--fail", "FUNCTION[:N]", "for tests: every call (or the N-th) of FUNCTION fails, as for lack of memory",
+           ArmFault},
       }};
   if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
   std::ifstream file;

@@ -1,6 +1,7 @@
 // The driver's command language: parsing each line and turning it into backend events or output.
 #include "script_driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -68,6 +69,29 @@ std::optional<POINT> KeyCentre(int keyCode) {
   return POINT{int16_t((rect.left + rect.right) / 2), int16_t((rect.top + rect.bottom) / 2)};
 }
 
+// The start of a bad line as an error message shows it: at most kExcerptLength bytes (never half a UTF-8
+// character), with control characters, NULs and the backslash escaped so that the message stays one
+// readable line whatever the script held.
+constexpr size_t kExcerptLength = 80;
+
+std::string QuotedExcerpt(const std::string& line) {
+  size_t length = std::min(line.size(), kExcerptLength);
+  while (length < line.size() && length > 0 && (uint8_t(line[length]) & 0xC0) == 0x80) --length;
+  std::string out;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t byte = uint8_t(line[i]);
+    if (byte < 0x20 || byte == 0x7F || byte == '\\') {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", unsigned(byte));
+      out += escape;
+    } else {
+      out += char(byte);
+    }
+  }
+  if (length < line.size()) out += "...";
+  return out;
+}
+
 std::string Double(double value) {
   char text[40];
   std::snprintf(text, sizeof text, "%.17g", value);
@@ -116,7 +140,8 @@ bool ScriptDriver::closeWhatIsLeft() {
 
 void ScriptDriver::fail(const std::string& reason) {
   std::fflush(out_);
-  std::fprintf(stderr, "tallix-headless: line %d: %s: %s\n", lineNumber_, reason.c_str(), line_.c_str());
+  std::fprintf(stderr, "tallix-headless: line %d: %s: %s\n", lineNumber_, reason.c_str(),
+               QuotedExcerpt(line_).c_str());
   std::fflush(stderr);
   // The program is in the middle of its message loop: end the process here rather than unwind through it.
   std::_Exit(2);
@@ -146,20 +171,22 @@ bool ScriptDriver::runLine(const std::string& line) {
   }
   if (command == "key") {
     if (words.size() != 2) fail("key takes one combination");
-    std::string combo = words[1];
+    const std::string& combo = words[1];
+    // Prefixes are stepped over, not erased one by one: a line of many prefixes stays linear.
     uint16_t modifiers = 0;
+    size_t at = 0;
     for (;;) {
-      if (combo.rfind("ctrl+", 0) == 0) {
-        modifiers |= BackendCtrl, combo.erase(0, 5);
-      } else if (combo.rfind("shift+", 0) == 0) {
-        modifiers |= BackendShift, combo.erase(0, 6);
-      } else if (combo.rfind("alt+", 0) == 0) {
-        modifiers |= BackendAlt, combo.erase(0, 4);
+      if (combo.compare(at, 5, "ctrl+") == 0) {
+        modifiers |= BackendCtrl, at += 5;
+      } else if (combo.compare(at, 6, "shift+") == 0) {
+        modifiers |= BackendShift, at += 6;
+      } else if (combo.compare(at, 4, "alt+") == 0) {
+        modifiers |= BackendAlt, at += 4;
       } else {
         break;
       }
     }
-    std::optional<uint16_t> key = VirtualKey(combo);
+    std::optional<uint16_t> key = VirtualKey(combo.substr(at));
     if (!key) fail("unknown key");
     pushAll(keyEvents(activeWindow(), *key, modifiers));
     return true;
@@ -194,7 +221,8 @@ bool ScriptDriver::runLine(const std::string& line) {
   if (command == "screenshot") {
     std::string file = Trimmed(RestOfLine(line, command));
     if (file.empty()) fail("screenshot takes a file name");
-    if (!backend_.writePng(activeWindow().window, file)) fail("cannot write the screenshot");
+    std::string why;
+    if (!backend_.writePng(activeWindow().window, file, &why)) fail("cannot write the screenshot (" + why + ")");
     return false;
   }
   if (command == "close") {

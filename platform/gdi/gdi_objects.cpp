@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_state.h"
 
@@ -257,6 +258,7 @@ HGDIOBJ GetStockObject(int index) {
 
 // hdc NULL stands for the screen, as does any DC: every memory DC is compatible with the 32-bit screen.
 HDC CreateCompatibleDC(HDC hdc) {
+  if (faults::Injected("CreateCompatibleDC")) return HDC();
   if (hdc && !findDC(hdc)) return HDC();
   DC dc;
   dc.memory = true;
@@ -272,6 +274,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+  if (faults::Injected("CreateCompatibleBitmap")) return HBITMAP();
   if (hdc && !findDC(hdc)) return HBITMAP();
   if (!sizeAllowed(width, height)) return HBITMAP();
   try {
@@ -283,6 +286,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
 
 // Only monochrome bitmaps (1 plane of 1 bit) are made from bits; bits nullptr gives a black bitmap.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+  if (faults::Injected("CreateBitmap")) return HBITMAP();
   if (planes != 1 || bitsPerPixel != 1 || !sizeAllowed(width, height)) return HBITMAP();
   try {
     Surface surface(width, height, 0);
@@ -303,6 +307,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 // ---- Brushes --------------------------------------------------------------------------------------------
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
+  if (faults::Injected("CreateSolidBrush")) return HBRUSH();
   Brush brush;
   brush.colour = colour & 0xFFFFFF;
   return HBRUSH(addObject(brush));
@@ -311,6 +316,7 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
 // The brush copies the bits, so the bitmap may go at once. A colour bitmap's pixels count as 1 where they
 // are nearer white; a bitmap smaller than 8x8 repeats.
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+  if (faults::Injected("CreatePatternBrush")) return HBRUSH();
   auto* source = findAs<Bitmap>(bitmap.value);
   if (!source) return HBRUSH();
   const Surface& surface = source->surface;

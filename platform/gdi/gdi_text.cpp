@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fault_points.h"
 #include "font_table.h"
 #include "gdi/gdi_state.h"
 
@@ -117,6 +118,7 @@ const Font* fontOf(const DC& dc) {
 }  // namespace
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  if (faults::Injected("GetTextMetrics")) return FALSE;
   DC* dc = findDC(hdc);
   const Font* font = dc ? fontOf(*dc) : nullptr;
   if (!font || !tm) return FALSE;

@@ -4,6 +4,7 @@
 #define TALLIX_PLATFORM_H
 
 #include <string>
+#include <string_view>
 
 #include "win16.h"
 
@@ -25,8 +26,14 @@ void PlatformStop();
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY);
 // The UTF-8 form of text in the program's character set (Windows-1252), as the desktop would show it.
 std::string PlatformTextToUtf8(const char* text);
+// `text` as well-formed UTF-8: each byte that starts no well-formed character becomes U+FFFD.
+std::string PlatformValidUtf8(std::string_view text);
 // The top-level window whose picture backend window `native` shows; NULL for none.
 HWND PlatformWindowOf(int native);
+// Test faults: the nth call from now of API function `function` (every call with nth 0) fails as it would
+// for lack of memory or resources, whoever makes it. False for a function that has no such fault point.
+// May be called before PlatformStart (nothing there counts); PlatformStop disarms them all.
+bool PlatformFailCall(const char* function, int nth);
 // Where a mouse user clicks to open the popup whose text is `popup` on hwnd's menu bar, and then on its
 // item `item` (texts without '&' and without the part from the tab on). Points are client coordinates of
 // hwnd (the bar lies at negative y). False when there is no such popup or item.

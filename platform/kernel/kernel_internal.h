@@ -4,6 +4,10 @@
 
 #include "win16.h"
 
+// The largest block the 16-bit system's global heap could hand out (16 MB less one segment); GlobalAlloc
+// fails anything bigger, and callers that size a block from outside data check against it first.
+constexpr DWORD kMaxGlobalBlock = 0x00FF0000;
+
 // Starts the module's one instance and returns its handle.
 HINSTANCE KernelStartInstance();
 // The running instance (0 before KernelStartInstance and after KernelReset).

@@ -2,14 +2,12 @@
 #include <cstring>
 #include <new>
 
+#include "fault_points.h"
 #include "kernel/handle_table.h"
 #include "kernel/kernel_internal.h"
 
 namespace {
 
-// The largest block the 16-bit system's global heap could hand out (16 MB less one segment); anything
-// bigger is an absurd request and fails as it did there, so the program's failure paths can run.
-constexpr DWORD kMaxGlobalBlock = 0x00FF0000;
 // The local heap lives in one 64 KB data segment.
 constexpr UINT kMaxLocalBlock = 0xFFF0;
 
@@ -49,6 +47,7 @@ BOOL Unlock(Block* block) {
 }  // namespace
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+  if (faults::Injected("LocalAlloc")) return HLOCAL();
   if (bytes == 0 || bytes > kMaxLocalBlock) return HLOCAL();
   auto block = MakeBlock(bytes, flags & LMEM_ZEROINIT);
   return block ? HLOCAL(g_local.add(std::move(block))) : HLOCAL();
@@ -61,12 +60,16 @@ BOOL LocalUnlock(HLOCAL mem) { return Unlock(g_local.find(mem.value)); }
 HLOCAL LocalFree(HLOCAL mem) { return g_local.take(mem.value) ? HLOCAL() : mem; }
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+  if (faults::Injected("GlobalAlloc")) return HGLOBAL();
   if (bytes > kMaxGlobalBlock) return HGLOBAL();
   auto block = MakeBlock(bytes, flags & GMEM_ZEROINIT);
   return block ? HGLOBAL(g_global.add(std::move(block))) : HGLOBAL();
 }
 
-void* GlobalLock(HGLOBAL mem) { return Lock(g_global.find(mem.value)); }
+void* GlobalLock(HGLOBAL mem) {
+  if (faults::Injected("GlobalLock")) return nullptr;
+  return Lock(g_global.find(mem.value));
+}
 
 BOOL GlobalUnlock(HGLOBAL mem) { return Unlock(g_global.find(mem.value)); }
 

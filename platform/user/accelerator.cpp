@@ -1,6 +1,7 @@
 // Accelerator tables: loading them and turning matching key presses into WM_COMMAND.
 #include <map>
 
+#include "fault_points.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -23,6 +24,7 @@ void ResetAccelerators() {
 using namespace user;
 
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name) {
+  if (faults::Injected("LoadAccelerators")) return HACCEL();
   const ResourceSet* set = Resources();
   if (!IsModuleInstance(instance) || !set) return HACCEL();
   for (int i = 0; i < set->accelTableCount; ++i) {

@@ -1,7 +1,9 @@
 // The clipboard, CF_TEXT only: blocks in Windows-1252 on our side, UTF-8 text on the desktop's side.
 #include <cstring>
 
+#include "fault_points.h"
 #include "codepage.h"
+#include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -37,6 +39,7 @@ void ResetClipboard() {
 using namespace user;
 
 BOOL OpenClipboard(HWND hwnd) {
+  if (faults::Injected("OpenClipboard")) return FALSE;
   if (!Started() || g_clipboard.open) return FALSE;
   g_clipboard.open = true;
   g_clipboard.opener = hwnd;
@@ -89,7 +92,9 @@ HANDLE GetClipboardData(UINT format) {
   std::string utf8;
   if (!b->getClipboardText(b->self, &utf8)) return HANDLE();
   std::string text = codepage::Utf8ToWindows1252(utf8);
-  // One byte more than the text, so the block ends in a NUL even when the text has none of its own.
+  // One byte more than the text, so the block ends in a NUL even when the text has none of its own. A
+  // text too long for any block is not there for the program, and its length is never cut to fit a DWORD.
+  if (text.size() >= kMaxGlobalBlock) return HANDLE();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, DWORD(text.size() + 1));
   char* bytes = static_cast<char*>(GlobalLock(block));
   if (!bytes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 
@@ -149,6 +150,7 @@ using namespace user;
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   if (!Started()) return HCURSOR();
+  if (faults::Injected("LoadCursor")) return HCURSOR();
   if (!instance) return name == IDC_ARROW ? ArrowCursor() : HCURSOR();
   const ResourceSet* set = Resources();
   if (!IsModuleInstance(instance) || !set) return HCURSOR();

@@ -1,6 +1,7 @@
 // The host side: starting and stopping the platform on a backend, and the queries drivers and tests
 // make about native windows.
 #include "codepage.h"
+#include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
@@ -42,11 +43,20 @@ void PlatformStop() {
   ResetCursorsAndIcons();
   GdiReset();
   KernelReset();
+  faults::Reset();
   g_state = UserState{};
   g_started = false;
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
+
+bool PlatformFailCall(const char* function, int nth) {
+  if (!faults::Known(function) || nth < 0) return false;
+  faults::Arm(function, nth);
+  return true;
+}
+
+std::string PlatformValidUtf8(std::string_view text) { return codepage::ValidUtf8(text); }
 
 HWND PlatformWindowOf(int native) {
   Window* w = FindByNative(native);

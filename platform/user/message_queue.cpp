@@ -139,6 +139,15 @@ bool CloseNextWindow() {
   return false;
 }
 
+// Every call of a window procedure goes through here, so that GetMessage knows when none is running.
+LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  UserState& s = State();
+  ++s.procDepth;
+  LRESULT result = proc(hwnd, message, wParam, lParam);
+  --s.procDepth;
+  return result;
+}
+
 }  // namespace
 
 bool WaitBackendEvent(BackendEvent* event) {
@@ -234,6 +243,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     msg->message = WM_QUIT;
     return FALSE;
   }
+  // Nothing can hold a destroyed window's record any more: a modal window's ends here, not at exit.
+  if (State().procDepth == 0) State().destroyed.clear();
   return NextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
 }
 
@@ -243,7 +254,7 @@ LONG DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   Window* w = FindWindowRecord(msg->hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return CallWindowProcedure(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -266,5 +277,5 @@ void PostQuitMessage(int exitCode) {
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = FindWindowRecord(hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(hwnd, message, wParam, lParam);
+  return CallWindowProcedure(w->proc, hwnd, message, wParam, lParam);
 }

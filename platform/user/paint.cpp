@@ -2,6 +2,7 @@
 // pictures to the backend. What a DC draws is GDI's business.
 #include <algorithm>
 
+#include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "user/user_internal.h"
 
@@ -75,6 +76,7 @@ using namespace user;
 
 HDC GetDC(HWND hwnd) {
   if (!Started()) return HDC();
+  if (faults::Injected("GetDC")) return HDC();
   if (!hwnd) {
     const PlatformOptions& o = State().options;
     HDC hdc = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, int16_t(o.screenWidth), int16_t(o.screenHeight)},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fault_points.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
 
@@ -35,6 +36,7 @@ void RegisterResources(const ResourceSet* resources) { g_resources = resources; 
 int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int maxChars) {
   if (!buffer || maxChars <= 0) return 0;
   buffer[0] = '\0';
+  if (faults::Injected("LoadString")) return 0;
   const ResourceSet* set = Resources();
   if (!IsModuleInstance(instance) || !set) return 0;
   for (int i = 0; i < set->stringCount; ++i) {

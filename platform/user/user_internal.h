@@ -75,9 +75,11 @@ struct UserState {
   Backend* backend = nullptr;
   PlatformOptions options;
   HandleTable<Window> windows;
-  // Destroyed windows stay allocated until PlatformStop, so that a record a caller still holds while a
-  // window procedure destroys its window is never a dangling pointer.
+  // Destroyed windows stay allocated while any window procedure runs, so that a record a caller still
+  // holds while a window procedure destroys its window is never a dangling pointer; GetMessage frees them
+  // once no window procedure is on the stack.
   std::vector<std::unique_ptr<Window>> destroyed;
+  int procDepth = 0;   // window procedures running now (SendMessage and DispatchMessage nest)
   std::vector<HWND> zOrder;   // creation order of the live windows: the last is the topmost
   std::vector<RegisteredClass> classes;
   std::vector<HDC> screenDCs;   // GetDC(NULL) DCs not yet released

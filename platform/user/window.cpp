@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "codepage.h"
 #include "user/user_internal.h"
@@ -142,6 +143,7 @@ void DestroyAllWindowsSilently() {
 using namespace user;
 
 BOOL RegisterClass(const WNDCLASS* wc) {
+  if (faults::Injected("RegisterClass")) return FALSE;
   if (!Started() || !wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
       !*wc->lpszClassName || FindClass(wc->lpszClassName)) {
     return FALSE;

@@ -1,6 +1,8 @@
 // The driver's text conversions: Windows-1252 to UTF-8 for the program's texts, and JSON quoting.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "json_text.h"
 #include "platform.h"
 
@@ -19,6 +21,20 @@ TEST(JsonText, QuotesAndEscapes) {
   EXPECT_EQ(JsonString("a\"b\\c"), "\"a\\\"b\\\\c\"");
   EXPECT_EQ(JsonString("\n\t\x01"), "\"\\n\\t\\u0001\"");
   EXPECT_EQ(JsonString("\xC3\xA9"), "\"\xC3\xA9\"");
+}
+
+// Whatever another program left on the clipboard, the line stays UTF-8: one U+FFFD per bad byte.
+TEST(JsonText, InvalidUtf8BecomesReplacementCharacters) {
+#define FFFD "\xEF\xBF\xBD"
+  const std::pair<std::string, std::string> cases[] = {
+      {"\xFF" "a\xC3", "\"" FFFD "a" FFFD "\""},                // stray byte, cut sequence
+      {"\xC0\xAF", "\"" FFFD FFFD "\""},                        // overlong '/'
+      {"\xED\xA0\x80", "\"" FFFD FFFD FFFD "\""},              // a surrogate
+      {"\xF4\x90\x80\x80", "\"" FFFD FFFD FFFD FFFD "\""},    // past U+10FFFF
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},           // a well-formed 4-byte character stays
+  };
+#undef FFFD
+  for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 
 #include <png.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -93,9 +98,12 @@ struct HeadlessBackend::State {
 
   void present(BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
     Picture* picture = find(window);
-    if (!picture || !pixels) return;
+    // An empty or inverted area shows nothing; the sums are taken wide so that no area can wrap around.
+    if (!picture || !pixels || w <= 0 || h <= 0) return;
     int left = std::max(x, 0), top = std::max(y, 0);
-    int right = std::min(x + w, picture->width), bottom = std::min(y + h, picture->height);
+    int right = int(std::min<int64_t>(int64_t(x) + w, picture->width));
+    int bottom = int(std::min<int64_t>(int64_t(y) + h, picture->height));
+    if (left >= right || top >= bottom) return;
     for (int row = top; row < bottom; ++row) {
       const uint32_t* from = pixels + size_t(row) * size_t(stride) + size_t(left);
       std::copy(from, from + (right - left),
@@ -202,27 +210,25 @@ uint32_t HeadlessBackend::pixel(BackendWindow window, int x, int y) const {
   return picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
 }
 
-bool HeadlessBackend::writePng(BackendWindow window, const std::string& path) const {
-  const Picture* picture = state_->find(window);
-  if (!picture) return false;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+namespace {
+
+// The picture as PNG into an open file; false when libpng failed (errno then tells why, if anything did).
+bool EncodePng(const Picture& picture, FILE* file) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   bool ok = false;
   if (png && info) {
-    std::vector<png_byte> row(size_t(picture->width) * 3);
+    std::vector<png_byte> row(size_t(picture.width) * 3);
     // libpng reports errors by longjmp back here; the row buffer exists before, and `ok` changes only
     // once nothing can jump any more.
     if (setjmp(png_jmpbuf(png)) == 0) {
       png_init_io(png, file);
-      png_set_IHDR(png, info, png_uint_32(picture->width), png_uint_32(picture->height), 8,
-                   PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                   PNG_FILTER_TYPE_DEFAULT);
+      png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
       png_write_info(png, info);
-      for (int y = 0; y < picture->height; ++y) {
-        for (int x = 0; x < picture->width; ++x) {
-          uint32_t p = picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
           row[size_t(x) * 3 + 0] = png_byte(p >> 16);
           row[size_t(x) * 3 + 1] = png_byte(p >> 8);
           row[size_t(x) * 3 + 2] = png_byte(p);
@@ -234,8 +240,43 @@ bool HeadlessBackend::writePng(BackendWindow window, const std::string& path) co
     }
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  ok = (std::fclose(file) == 0) && ok;
   return ok;
+}
+
+}  // namespace
+
+bool HeadlessBackend::writePng(BackendWindow window, const std::string& path, std::string* why) const {
+  auto failed = [why](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  const Picture* picture = state_->find(window);
+  if (!picture) return failed("no window to take");
+  std::string temporary = path + ".XXXXXX";
+  int fd = mkstemp(temporary.data());
+  if (fd < 0) return failed(std::strerror(errno));
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    unlink(temporary.c_str());
+    return failed(std::strerror(error));
+  }
+  errno = 0;
+  bool encoded = EncodePng(*picture, file);
+  int error = errno;
+  // fclose flushes, so a full disk often shows only here.
+  if (std::fclose(file) != 0 && encoded) encoded = false, error = errno;
+  // mkstemp makes the file 0600; a screenshot is an ordinary file, readable as the umask allows.
+  mode_t mask = umask(0);
+  umask(mask);
+  if (encoded) chmod(temporary.c_str(), 0666 & ~mask);
+  if (encoded && std::rename(temporary.c_str(), path.c_str()) != 0) encoded = false, error = errno;
+  if (!encoded) {
+    unlink(temporary.c_str());
+    return failed(error ? std::strerror(error) : "the PNG could not be encoded");
+  }
+  return true;
 }
 
 std::optional<std::string> HeadlessBackend::clipboard() const { return state_->clipboard; }

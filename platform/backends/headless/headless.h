@@ -40,8 +40,10 @@ class HeadlessBackend {
   // The window's picture, row by row, 0x00RRGGBB; empty for an unknown window.
   std::vector<uint32_t> pixels(BackendWindow window) const;
   uint32_t pixel(BackendWindow window, int x, int y) const;
-  // Writes the picture as an 8-bit RGB PNG; false when the window is unknown or the file cannot be written.
-  bool writePng(BackendWindow window, const std::string& path) const;
+  // Writes the picture as an 8-bit RGB PNG, through a temporary file beside `path` that is renamed into
+  // place, so a failed write leaves no partial file. False when the window is unknown or the file cannot be
+  // written, with the reason in *why (the system's message where there is one).
+  bool writePng(BackendWindow window, const std::string& path, std::string* why = nullptr) const;
 
   // What the clipboard holds (UTF-8); nullopt when it holds no text.
   std::optional<std::string> clipboard() const;

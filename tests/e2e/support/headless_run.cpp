@@ -33,7 +33,7 @@ std::string ReadFile(const std::string& path) {
 
 std::string ScratchPath(const std::string& name) { return (ScratchDir() / name).string(); }
 
-HeadlessRun RunHeadless(const std::string& script, bool mono, bool viaStdin) {
+HeadlessRun RunHeadless(const std::string& script, bool mono, bool viaStdin, const std::string& options) {
   static std::atomic<int> counter{0};
   std::string stem = ScratchPath("run" + std::to_string(counter++));
   {
@@ -42,6 +42,7 @@ HeadlessRun RunHeadless(const std::string& script, bool mono, bool viaStdin) {
   }
   std::string scriptFile = "'" + stem + ".script'";
   std::string command = std::string("'") + TALLIX_HEADLESS_PATH + "'" + (mono ? " --mono" : "") +
+                        (options.empty() ? "" : " " + options) +
                         (viaStdin ? " <" + scriptFile : " --script " + scriptFile + " </dev/null") + " >'" +
                         stem + ".out' 2>'" + stem + ".err'";
   int raw = std::system(command.c_str());

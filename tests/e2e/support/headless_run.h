@@ -13,8 +13,9 @@ struct HeadlessRun {
 };
 
 // Runs the script (lines separated by '\n'), through --script or on standard input, with --mono when
-// asked.
-HeadlessRun RunHeadless(const std::string& script, bool mono = false, bool viaStdin = false);
+// asked and `options` (words for the shell, e.g. "--fail GetDC:2") added to the command line.
+HeadlessRun RunHeadless(const std::string& script, bool mono = false, bool viaStdin = false,
+                        const std::string& options = "");
 
 // A path inside a folder of this test process that is removed when the process ends.
 std::string ScratchPath(const std::string& name);

@@ -75,6 +75,20 @@ TEST_F(ClipboardTest, TextComesInAsWindows1252AndAlwaysEndsInANulWithinItsBlock)
   }
 }
 
+// The block holds the text and its NUL; a text that no block could hold is not offered at all.
+TEST_F(ClipboardTest, TextTooLongForAnyBlockIsNoData) {
+  HWND hwnd = makeWindow(false);
+  constexpr size_t kLargestBlock = 0x00FF0000;
+  ASSERT_TRUE(OpenClipboard(hwnd));
+  backend.setClipboard(std::string(kLargestBlock - 1, '1'));
+  HGLOBAL block(GetClipboardData(CF_TEXT));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(GlobalSize(block), kLargestBlock);
+  backend.setClipboard(std::string(kLargestBlock, '1'));
+  EXPECT_FALSE(GetClipboardData(CF_TEXT));
+  EXPECT_TRUE(CloseClipboard());
+}
+
 TEST_F(ClipboardTest, NoTextMeansNoData) {
   HWND hwnd = makeWindow(false);
   backend.setClipboard(std::nullopt);

@@ -69,9 +69,22 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   EXPECT_EQ(headless.pixel(main, 3, 2), 0x123456u);
   EXPECT_EQ(headless.pixel(main, 9, 9), 0u);   // outside: no pixel
 
+  // Empty and inverted areas show nothing and read nothing of the source; an area whose far edge lies
+  // beyond the largest int is clipped like any other.
+  std::vector<uint32_t> before = headless.pixels(main);
+  std::vector<uint32_t> other(6 * 4, 0xABCDEF);
+  const int empty[][4] = {{0, 0, 0, 3}, {0, 0, 4, 0}, {3, 0, -2, 3}, {0, 2, 4, -2}, {-0x7FFFFFFF, 0, -5, 3}};
+  for (const auto& a : empty) b->present(b->self, main, other.data(), 6, a[0], a[1], a[2], a[3]);
+  EXPECT_EQ(headless.pixels(main), before);
+  b->present(b->self, main, other.data(), 6, 3, 2, 0x7FFFFFFF, 0x7FFFFFFF);
+  EXPECT_EQ(headless.pixel(main, 3, 2), 0xABCDEFu);
+  EXPECT_EQ(headless.pixel(main, 2, 2), 0x123456u);
+
   b->destroyWindow(b->self, modal);
   EXPECT_EQ(headless.windows(), std::vector<BackendWindow>{main});
   EXPECT_FALSE(headless.writePng(modal, ::testing::TempDir() + "tallix_headless_gone.png"));
-  EXPECT_FALSE(headless.writePng(main, "/nonexistent-dir/x.png"));
+  std::string why;
+  EXPECT_FALSE(headless.writePng(main, "/nonexistent-dir/x.png", &why));
+  EXPECT_EQ(why, "No such file or directory");
   EXPECT_TRUE(headless.writePng(main, ::testing::TempDir() + "tallix_headless_main.png"));
 }
