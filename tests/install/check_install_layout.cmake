@@ -9,6 +9,8 @@ endif()
 
 set(expected
   bin/tallix
+  share/applications/io.github.tallix.Tallix.desktop
+  share/metainfo/io.github.tallix.Tallix.metainfo.xml
   share/man/man1/tallix.1
   share/doc/tallix/LICENSE
   share/doc/tallix/NOTICE)
