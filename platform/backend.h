@@ -28,6 +28,8 @@ struct BackendEvent {
     Close,       // the window manager's close button (or Alt+F4 handled by the window manager)
     Expose,      // the window's picture must be presented again (x, y, w, h: the area; w 0: all)
     Quit,        // no more input will ever come (end of script, desktop session ending)
+    FocusIn,     // the window got the keyboard focus
+    FocusOut,    // the window lost the keyboard focus (to another program, or to another of our windows)
   };
   Type type = Quit;
   BackendWindow window = 0;   // mouse events: 0 when the pointer is over no window of the program

@@ -225,6 +225,15 @@ bool ScriptDriver::runLine(const std::string& line) {
     if (!backend_.writePng(activeWindow().window, file, &why)) fail("cannot write the screenshot (" + why + ")");
     return false;
   }
+  if (command == "focus-out" || command == "focus-in") {
+    if (words.size() != 1) fail(command + " takes nothing");
+    // The active window loses the keyboard focus to another program (as after Alt+Tab), or gets it back.
+    BackendEvent focus;
+    focus.type = command == "focus-out" ? BackendEvent::FocusOut : BackendEvent::FocusIn;
+    focus.window = activeWindow().window;
+    backend_.push(focus);
+    return true;
+  }
   if (command == "close") {
     if (words.size() != 1) fail("close takes nothing");
     BackendEvent close;

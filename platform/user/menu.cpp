@@ -205,6 +205,14 @@ class MenuMode {
         case BackendEvent::Quit:
           done_ = true;
           break;
+        case BackendEvent::FocusOut:
+          // The user went to another program (Alt+Tab, a click elsewhere): the menu is left, as leaving the
+          // window leaves it, so that the first click on coming back reaches the window.
+          done_ = true;
+          State().altAlone = false;
+          break;
+        case BackendEvent::FocusIn:
+          break;
         case BackendEvent::MouseMove:
         case BackendEvent::MouseDown:
         case BackendEvent::MouseUp:

@@ -122,6 +122,12 @@ void HandleBackendEvent(const BackendEvent& event) {
     case BackendEvent::Quit:
       State().inputEnded = true;
       break;
+    case BackendEvent::FocusIn:
+    case BackendEvent::FocusOut:
+      // An Alt pressed before the focus moved (Alt+Tab) is no Alt alone: its release, if it ever comes,
+      // must not open the menu bar.
+      State().altAlone = false;
+      break;
   }
 }
 

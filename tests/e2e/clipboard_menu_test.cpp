@@ -122,4 +122,36 @@ TEST_P(AboutBoxTest, OpensModalAndCloses) {
 INSTANTIATE_TEST_SUITE_P(Menu, AboutBoxTest, ::testing::ValuesIn(AboutCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Going to another program and back (Alt+Tab) ends any menu mode, so the first keypad click afterwards
+// presses its key instead of only leaving the menu.
+struct FocusCase {
+  const char* name;
+  const char* enter;   // the line that puts the menu in its mode
+};
+
+void PrintTo(const FocusCase& c, std::ostream* os) { *os << c.name; }
+
+const FocusCase FocusCases[] = {
+    {"BarSelectedWithF10", "key f10"},
+    {"PopupOpenedWithAltE", "key alt+e"},
+    {"PopupOpenedWithTheMouse", "click 10 -10"},
+};
+
+class MenuFocusTest : public ::testing::TestWithParam<FocusCase> {};
+
+TEST_P(MenuFocusTest, LosingTheFocusEndsTheMenuAndTheNextClickCounts) {
+  std::string menuGone = ScratchPath(std::string(GetParam().name) + "_focus.png");
+  std::string start = ScratchPath(std::string(GetParam().name) + "_start.png");
+  ScriptResult result = RunScript("screenshot " + start + "\n" + GetParam().enter +
+                                  "\nfocus-out\nfocus-in\nscreenshot " + menuGone + "\npress 125\nstate\n");
+  ASSERT_EQ(result.json.size(), 1u);
+  EXPECT_EQ(Value(result.json[0], "X"), "5") << "the click after coming back was lost";
+  Image before = ReadPng(start), after = ReadPng(menuGone);
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.pixels, before.pixels) << "the menu bar or a popup is still drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuFocusTest, ::testing::ValuesIn(FocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

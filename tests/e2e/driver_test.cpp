@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Driver, BadLineTest,
                                            BadLine{"ClickNotANumber", "click 10 y"},
                                            BadLine{"UnknownKeyName", "key ctrl+nope"},
                                            BadLine{"UnknownMenuItem", "menu Edit Cut"},
-                                           BadLine{"StateWithArguments", "state now"}),
+                                           BadLine{"StateWithArguments", "state now"},
+                                           BadLine{"FocusOutWithArguments", "focus-out now"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A bad line is quoted by its first 80 characters at most, control characters, NULs and backslashes

@@ -186,6 +186,26 @@ TEST_F(TallixTest, ShiftInsertPastesAnotherProgramsTextAndLeavesItThere) {
   EXPECT_EQ(readClipboard(), "42");
 }
 
+// Alt+Tab to another program and back, as xdotool moves the focus: the menu bar left in keyboard mode
+// would swallow the first click on the keypad.
+TEST_F(TallixTest, GoingToAnotherProgramAndBackEndsTheMenuSoTheNextClickCounts) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  if (FindTool("xlogo").empty()) FAIL() << "xlogo is not installed (scripts/deps installs x11-apps)";
+  key("F10");
+  Child other({"xlogo"}, display_.env());
+  unsigned long logo = display_.waitWindow("xlogo");
+  ASSERT_NE(logo, 0u);
+  for (unsigned long window : {logo, main_}) {
+    RunResult r = RunCommand({"xdotool", "windowfocus", "--sync", std::to_string(window)}, display_.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Longer than the desktop library waits before it believes a focus change.
+    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(WaitIdle(program_->pid()));
+  }
+  press(125);
+  expectShows(main_, reference(pressLine(125)));
+}
+
 TEST_F(TallixTest, AClickRightOfTheLastColumnOpensKeyHit2) {
   ASSERT_NO_FATAL_FAILURE(start());
   click({390, 100});

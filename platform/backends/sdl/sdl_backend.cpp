@@ -161,6 +161,12 @@ struct SdlBackend::State {
           case SDL_WINDOWEVENT_CLOSE:
             event->type = BackendEvent::Close;
             return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            event->type = BackendEvent::FocusIn;
+            return true;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            event->type = BackendEvent::FocusOut;
+            return true;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
