@@ -13,7 +13,11 @@ set(expected
   share/metainfo/io.github.tallix.Tallix.metainfo.xml
   share/man/man1/tallix.1
   share/doc/tallix/LICENSE
-  share/doc/tallix/NOTICE)
+  share/doc/tallix/NOTICE
+  include/tallix/calc.h
+  ${LIBDIR}/libtallix_calc.a
+  ${LIBDIR}/cmake/Tallix/TallixConfig.cmake
+  ${LIBDIR}/cmake/Tallix/TallixConfigVersion.cmake)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tallix.png)
 endforeach()
