@@ -12,14 +12,28 @@
 
 namespace {
 
-const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
+// The folder is removed by the destructor of the object that holds its path: a cleanup registered apart
+// from it would run after that path had been destroyed, and remove nothing.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tallix-e2e-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
-    return std::filesystem::path(pattern);
-  }();
-  return dir;
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& ScratchDir() {
+  static const ScratchFolder folder;
+  return folder.path();
 }
 
 std::string ReadFile(const std::string& path) {
