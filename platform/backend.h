@@ -44,6 +44,11 @@ struct BackendWindowDesc {
   int width = 0, height = 0;        // the picture's size in program pixels
   const char* title = "";           // UTF-8
   BackendWindow owner = 0;          // a modal window's owner (0: a main window)
+  // A window with an owner: where its top-left corner is to go, in program pixels from the owner's
+  // picture (0, 0). A backend under a window manager asks for it (the manager may still move the
+  // window, and puts its frame's corner there); one without puts the picture's (0, 0) there. A main
+  // window's place is the backend's choice.
+  int x = 0, y = 0;
   bool resizable = false;
   bool minimisable = false;
 };

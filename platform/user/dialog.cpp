@@ -172,9 +172,16 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC proc) {
   const DialogResource* t = FindTemplate(instance, name);
   if (!t) return -1;
   Window* ownerWindow = FindWindowRecord(owner);
+  // The template's position counts from the owner's client area, below its menu bar.
+  POINT position{};
+  if (ownerWindow) {
+    position = POINT{int16_t(ownerWindow->clientX + ToPixelsX(t->x)),
+                     int16_t(ownerWindow->clientY + ToPixelsY(t->y))};
+  }
   Window* w = CreateWindowRecord(WindowKind::Dialog, t->caption ? t->caption : "", t->style, DialogWindowProc,
                                  HBRUSH(GetStockObject(WHITE_BRUSH)), ArrowCursor(), HMENU(),
-                                 ToPixelsX(t->cx), ToPixelsY(t->cy), ownerWindow ? ownerWindow->native : 0);
+                                 ToPixelsX(t->cx), ToPixelsY(t->cy), ownerWindow ? ownerWindow->native : 0,
+                                 position);
   if (!w) return -1;
   auto extra = std::make_unique<DialogExtra>();
   extra->proc = reinterpret_cast<DLGPROC>(proc);

@@ -134,9 +134,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
   if (!ownerWindow) owner = HWND();
   Window* placeOver = ownerWindow ? ownerWindow : ActiveWindow();
   std::vector<HWND> disabled = DisableForModal(owner);
+  // Centred over the window it blocks, where the eye already is.
+  POINT position{};
+  if (placeOver) {
+    position = POINT{int16_t((placeOver->surface.width - width) / 2), int16_t((placeOver->surface.height - height) / 2)};
+  }
   Window* w = CreateWindowRecord(WindowKind::MessageBox, caption ? caption : "", WS_POPUP | WS_CAPTION,
                                  MessageBoxWindowProc, HBRUSH(GetStockObject(WHITE_BRUSH)), ArrowCursor(),
-                                 HMENU(), width, height, placeOver ? placeOver->native : 0);
+                                 HMENU(), width, height, placeOver ? placeOver->native : 0, position);
   if (!w) {
     ReenableAfterModal(disabled);
     return 0;

@@ -102,10 +102,11 @@ Window* FindWindowRecord(HWND hwnd);   // live windows only
 Window* FindByNative(BackendWindow native);
 // The window that takes keys sent to no particular window: the topmost shown window.
 Window* ActiveWindow();
-// Makes the window and its native window; no messages are sent. nullptr on failure.
+// Makes the window and its native window; no messages are sent. nullptr on failure. A window with an
+// owner goes to `position`, in pixels from the owner's picture (0, 0).
 Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
                            HBRUSH background, HCURSOR cursor, HMENU menu, int clientWidth,
-                           int clientHeight, BackendWindow owner);
+                           int clientHeight, BackendWindow owner, POINT position = POINT{});
 // Where the picture's (0, 0) lies on the screen.
 POINT PictureScreenOrigin(const Window& window);
 // Disables every window (owner NULL) or the owner for a modal window; returns what it disabled.

@@ -51,7 +51,7 @@ Window* ActiveWindow() {
 
 Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
                            HBRUSH background, HCURSOR cursor, HMENU menu, int clientWidth,
-                           int clientHeight, BackendWindow owner) {
+                           int clientHeight, BackendWindow owner, POINT position) {
   UserState& s = State();
   auto window = std::make_unique<Window>();
   window->kind = kind;
@@ -76,6 +76,8 @@ Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD styl
   desc.height = pictureHeight;
   desc.title = utf8Title.c_str();
   desc.owner = owner;
+  desc.x = position.x;
+  desc.y = position.y;
   desc.resizable = style & WS_THICKFRAME;
   desc.minimisable = kind == WindowKind::Program && (style & WS_MINIMIZEBOX);
   window->native = s.backend->createWindow(s.backend->self, &desc);

@@ -71,12 +71,14 @@ class SdlBackendTest : public ::testing::TestWithParam<int> {
     unsetenv("TALLIX_SCALE");
   }
 
-  BackendWindow open(const char* title, const Picture& picture, BackendWindow owner = 0) {
+  // A window with its picture; a dialog of `owner` at (x, y) program pixels from the owner's picture.
+  BackendWindow open(const char* title, const Picture& picture, BackendWindow owner = 0, int x = 0, int y = 0) {
     BackendWindowDesc desc;
     desc.width = picture.width;
     desc.height = picture.height;
     desc.title = title;
     desc.owner = owner;
+    desc.x = x, desc.y = y;
     desc.minimisable = owner == 0;
     BackendWindow window = b_->createWindow(b_->self, &desc);
     if (window == 0) return 0;
@@ -217,13 +219,13 @@ TEST_P(SdlBackendTest, TheCloseButtonClosesThatWindow) {
   EXPECT_TRUE(WaitFor([&] { return display_.findWindow("Backend test") == 0; }));
 }
 
-TEST_P(SdlBackendTest, ADialogIsCentredOverItsOwnerAndTransientForIt) {
+TEST_P(SdlBackendTest, ADialogGoesWhereThePlatformAsksAndIsTransientForItsOwner) {
   const int scale = GetParam();
   BackendWindow owner = open("Backend test", TestPattern());
   Picture small;
   small.width = 20, small.height = 10;
   small.pixels.assign(200, 0x00FF00u);
-  BackendWindow dialog = open("Backend dialog", small, owner);
+  BackendWindow dialog = open("Backend dialog", small, owner, 13, 7);
   ASSERT_NE(dialog, 0);
   unsigned long ownerX = display_.waitWindow("Backend test"), dialogX = display_.waitWindow("Backend dialog");
   ASSERT_NE(ownerX, 0u);
@@ -238,8 +240,8 @@ TEST_P(SdlBackendTest, ADialogIsCentredOverItsOwnerAndTransientForIt) {
   ASSERT_TRUE(display_.geometry(dialogX, &dx, &dy, &dw, &dh));
   EXPECT_EQ(dw, 20 * scale);
   EXPECT_EQ(dh, 10 * scale);
-  EXPECT_EQ(dx - ox, (ow - dw) / 2);
-  EXPECT_EQ(dy - oy, (oh - dh) / 2);
+  EXPECT_EQ(dx - ox, 13 * scale);
+  EXPECT_EQ(dy - oy, 7 * scale);
   // The platform reads positions in program pixels.
   int px, py;
   b_->windowPosition(b_->self, dialog, &px, &py);
@@ -254,6 +256,26 @@ TEST_P(SdlBackendTest, ADialogIsCentredOverItsOwnerAndTransientForIt) {
   ASSERT_EQ(xdotool({"key", "Return"}).status, 0);
   ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::KeyDown; }, &key));
   EXPECT_EQ(key.window, owner);
+}
+
+// Asked for a place past the screen's edges, a dialog still lies wholly on the screen.
+TEST_P(SdlBackendTest, ADialogStaysOnTheScreen) {
+  BackendWindow owner = open("Backend test", TestPattern());
+  Picture small;
+  small.width = 20, small.height = 10;
+  small.pixels.assign(200, 0x00FF00u);
+  for (int far : {-5000, 5000}) {
+    SCOPED_TRACE(far);
+    BackendWindow dialog = open("Backend dialog", small, owner, far, far);
+    unsigned long dialogX = display_.waitWindow("Backend dialog");
+    ASSERT_NE(dialogX, 0u);
+    int dx, dy, dw, dh;
+    ASSERT_TRUE(display_.geometry(dialogX, &dx, &dy, &dw, &dh));
+    EXPECT_EQ(dx, far < 0 ? 0 : 1024 - dw);
+    EXPECT_EQ(dy, far < 0 ? 0 : 768 - dh);
+    b_->destroyWindow(b_->self, dialog);
+    ASSERT_TRUE(WaitFor([&] { return display_.findWindow("Backend dialog") == 0; }));
+  }
 }
 
 TEST_P(SdlBackendTest, TheIconReachesTheWindowManager) {

@@ -135,11 +135,14 @@ TEST_P(TallixAtScale, TheHelpMenuOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
   unsigned long about = display_.waitWindow("About Tallix...");
   ASSERT_NE(about, 0u);
   EXPECT_EQ(display_.transientFor(about), main_);
+  // At the template's (85, 58) dialog units from the client area, below the menu bar: (148, 116)
+  // pixels; kept on the 1024 x 768 screen where the larger scale would push it past the bottom.
   int mx, my, mw, mh, ax, ay, aw, ah;
   ASSERT_TRUE(display_.geometry(main_, &mx, &my, &mw, &mh));
   ASSERT_TRUE(display_.geometry(about, &ax, &ay, &aw, &ah));
-  EXPECT_EQ(ax - mx, (mw - aw) / 2);
-  EXPECT_EQ(ay - my, (mh - ah) / 2);
+  const int scale = GetParam();
+  EXPECT_EQ(ax, std::min(mx + (layout_->clientX + 148) * scale, 1024 - aw));
+  EXPECT_EQ(ay, std::min(my + (layout_->clientY + 116) * scale, 768 - ah));
   ASSERT_TRUE(display_.stableCapture(about));
   expectShows(about, reference("menu Help About Tallix...\n"));
 

@@ -20,7 +20,6 @@ namespace {
 // pattern make any alignment that forgets the window's screen position visible in the pictures.
 constexpr int kFirstMainX = 43, kFirstMainY = 61;
 constexpr int kMainStep = 37;
-constexpr int kModalMinOffsetX = 16, kModalMinOffsetY = 24;
 
 struct Picture {
   int width = 0, height = 0;
@@ -77,8 +76,9 @@ struct HeadlessBackend::State {
     picture.owner = desc.owner;
     picture.pixels.assign(size_t(desc.width) * size_t(desc.height), 0);
     if (const Picture* owner = find(desc.owner)) {
-      picture.x = owner->x + std::max(kModalMinOffsetX, (owner->width - desc.width) / 2);
-      picture.y = owner->y + std::max(kModalMinOffsetY, (owner->height - desc.height) / 2);
+      // No window manager here: the picture goes exactly where the platform asks.
+      picture.x = owner->x + desc.x;
+      picture.y = owner->y + desc.y;
     } else {
       picture.x = kFirstMainX + kMainStep * mainWindowsMade;
       picture.y = kFirstMainY + kMainStep * mainWindowsMade;

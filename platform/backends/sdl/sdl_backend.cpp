@@ -221,11 +221,19 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   NativeWindow* owner = s.find(desc->owner);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   if (owner != nullptr) {
-    int ox = 0, oy = 0, ow = 0, oh = 0;
+    // A request to the window manager, which places the frame's corner there as it would for any
+    // program (or moves the dialog where its own rules say).
+    int ox = 0, oy = 0;
     SDL_GetWindowPosition(owner->sdl, &ox, &oy);
-    SDL_GetWindowSize(owner->sdl, &ow, &oh);
-    x = ox + (ow - w) / 2;
-    y = oy + (oh - h) / 2;
+    x = ox + desc->x * s.scale;
+    y = oy + desc->y * s.scale;
+    // Kept on the screen, as far as it fits, where no window manager does it for us (a large scale
+    // puts the About box below the bottom edge otherwise).
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(owner->sdl), 0), &usable) == 0) {
+      x = std::max(std::min(x, usable.x + usable.w - w), usable.x);
+      y = std::max(std::min(y, usable.y + usable.h - h), usable.y);
+    }
   }
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (desc->resizable) flags |= SDL_WINDOW_RESIZABLE;

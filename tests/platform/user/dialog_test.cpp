@@ -81,8 +81,9 @@ class DialogTest : public UserTest {
   }
 
   // Opens the modal window with Ctrl+Insert; `input` runs once it is open. Tries the owner with a click
-  // and a key first, which must go nowhere.
-  void runModal(const std::function<void(BackendWindow modal)>& input) {
+  // and a key first, which must go nowhere. The owner is 300 x 200 (caption included), with the test
+  // menu bar when `ownerMenu`.
+  void runModal(const std::function<void(BackendWindow modal)>& input, bool ownerMenu = false) {
     g_instance = instance;
     g_result = 0;
     g_dialogMessages.clear();
@@ -90,6 +91,7 @@ class DialogTest : public UserTest {
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = instance;
     wc.lpszClassName = "OWNER";
+    if (ownerMenu) wc.lpszMenuName = MAKEINTRESOURCE(1);
     RegisterClass(&wc);
     g_owner = CreateWindow("OWNER", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200, HWND(), HMENU(),
                            instance, nullptr);
@@ -209,6 +211,46 @@ TEST_F(DialogTest, TheOwnerTakesInputAgainOnceTheDialogHasClosed) {
     int downs = 0;
     for (const Seen& s : SeenMessages()) downs += s.hwnd == g_owner && s.message == WM_LBUTTONDOWN;
     EXPECT_EQ(downs, 1);
+  }
+}
+
+// Where a modal window appears, in pixels from its owner's picture: a dialog at its template's position
+// from the owner's client area (below the menu bar), a message box centred over the owner.
+TEST_F(DialogTest, ADialogOpensAtItsTemplatePositionAndAMessageBoxCentred) {
+  auto position = [this](BackendWindow window) {
+    POINT p{};
+    int x = 0, y = 0;
+    backend.table()->windowPosition(backend.table()->self, window, &x, &y);
+    p.x = int16_t(x), p.y = int16_t(y);
+    return p;
+  };
+  for (bool ownerMenu : {false, true}) {
+    for (bool messageBox : {false, true}) {
+      SCOPED_TRACE(std::string(ownerMenu ? "menu, " : "no menu, ") + (messageBox ? "message box" : "dialog"));
+      PlatformStop();
+      SetUp();
+      g_messageBoxMode = messageBox;
+      POINT owner{}, modal{};
+      int width = 0, height = 0, ownerHeight = 0;
+      runModal(
+          [&](BackendWindow m) {
+            owner = position(native(g_owner));
+            modal = position(m);
+            width = backend.width(m), height = backend.height(m);
+            ownerHeight = backend.height(native(g_owner));
+            key(VK_RETURN);
+          },
+          ownerMenu);
+      g_messageBoxMode = false;
+      if (messageBox) {
+        EXPECT_EQ(modal.x - owner.x, (300 - width) / 2);
+        EXPECT_EQ(modal.y - owner.y, (ownerHeight - height) / 2);
+      } else {
+        // The template's (10, 10) in dialog units: 10 * 7 / 4 and 10 * 16 / 8 pixels.
+        EXPECT_EQ(modal.x - owner.x, 17);
+        EXPECT_EQ(modal.y - owner.y, (ownerMenu ? 20 : 0) + 20);
+      }
+    }
   }
 }
 
