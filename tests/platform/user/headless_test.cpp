@@ -47,7 +47,7 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   BackendWindowDesc desc;
   desc.width = 4, desc.height = 3, desc.title = "Main";
   BackendWindow main = b->createWindow(b->self, &desc);
-  desc.owner = main, desc.title = "Modal";
+  desc.owner = main, desc.title = "Modal", desc.x = 5, desc.y = 9;
   BackendWindow modal = b->createWindow(b->self, &desc);
   desc.width = 0;
   EXPECT_EQ(b->createWindow(b->self, &desc), 0);
@@ -59,7 +59,9 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   b->windowPosition(b->self, modal, &dx, &dy);
   EXPECT_NE(mx % 8, 0);
   EXPECT_NE(my % 8, 0);
-  EXPECT_TRUE(mx != dx && my != dy);
+  // No window manager: a modal window goes exactly where it is asked to, from its owner's picture.
+  EXPECT_EQ(dx, mx + 5);
+  EXPECT_EQ(dy, my + 9);
 
   // A 6-pixel-wide source; only the area asked for, clipped to the picture, is copied.
   std::vector<uint32_t> source(6 * 4, 0x123456);
