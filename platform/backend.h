@@ -38,6 +38,11 @@ struct BackendEvent {
   int button = 1;           // 1 left, 2 middle, 3 right
   uint16_t key = 0;         // a virtual-key code: VK_* values ('A'..'Z', '0'..'9', 0x0D Enter, ...)
   uint16_t modifiers = 0;   // BackendModifier bits held during the event
+  // KeyDown only: the printable character the key types under the desktop's keyboard layout with the
+  // modifiers held (Unicode; 0 when it types none or the backend cannot tell). Backspace, Tab, Enter and
+  // Escape need none: the platform knows their control characters. key 0 with a character: text that
+  // came without a key press of its own (an input method's), which has no KeyUp.
+  char32_t character = 0;
 };
 
 struct BackendWindowDesc {

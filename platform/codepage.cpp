@@ -106,6 +106,13 @@ size_t DecodeUtf8(std::string_view text, size_t i, char32_t* code) {
 
 }  // namespace
 
+bool UnicodeToWindows1252(char32_t code, unsigned char* byte) {
+  char c = ToWindows1252(code);
+  if (c == '?' && code != U'?') return false;
+  *byte = static_cast<unsigned char>(c);
+  return true;
+}
+
 std::string Windows1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -12,6 +12,9 @@ char32_t Windows1252ToUnicode(unsigned char byte);
 // The OEM fixed font's set, graphic characters included.
 char32_t CodePage437ToUnicode(unsigned char byte);
 
+// The Windows-1252 byte of a Unicode character; false when the set has none for it.
+bool UnicodeToWindows1252(char32_t code, unsigned char* byte);
+
 std::string Windows1252ToUtf8(std::string_view text);
 // Characters outside Windows-1252 become '?' (except the minus sign U+2212, which becomes '-'), and so
 // does every byte that starts no well-formed UTF-8 character.

@@ -1,6 +1,8 @@
 // CALCWNDPROC, the main window's procedure: routes painting, clicks, menu commands and key codes, and
 // frees the screen objects when the window goes.
 #include "shell/geometry.h"
+#include "shell/keyboard_map.h"
+#include "shell/kept_state.h"
 #include "shell/shell.h"
 #include "tallix/calc.h"
 
@@ -53,6 +55,8 @@ LRESULT CALLBACK CALCWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       AboutProcInstance = MakeProcInstance(reinterpret_cast<FARPROC>(ABOUTWNDPROC), AppInstance);
       // The ← key with no entry open: X becomes 0 and DisplayText its formatted text before the first paint.
       SendMessage(hwnd, WM_CALCKEY, 103, 0);
+      // Only then the state of the last run, when it is kept, so that the display shows the kept X.
+      RestoreKeptState();
       return 0;
 
     case WM_DESTROY:
@@ -84,6 +88,10 @@ LRESULT CALLBACK CALCWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
     case WM_LBUTTONDOWN:
       ClickKeypad(hwnd, MAKEPOINT(lParam));
+      return 0;
+
+    case WM_CHAR:
+      TypeKey(hwnd, char(wParam));
       return 0;
 
     case WM_CALCKEY:

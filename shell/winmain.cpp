@@ -3,6 +3,7 @@
 #include "shell/winmain.h"
 
 #include "shell/geometry.h"
+#include "shell/kept_state.h"
 #include "shell/shell.h"
 #include "tallix/calc.h"
 
@@ -145,5 +146,8 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
       DispatchMessage(&msg);
     }
   }
+  // The loop has ended normally: the place to keep the state, when it is kept. A state that could not
+  // be kept is a failure the exit status reports.
+  if (!SaveKeptState()) return 1;
   return msg.wParam;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "feature_options.h"
 #include "platform.h"
 #include "resources/resources.h"
 #include "sdl_backend.h"
@@ -13,8 +14,11 @@
 
 int main(int argc, char** argv) {
   // Answered before any window opens, so --help and --version work without a display.
-  const CommandLine arguments = {"tallix", "Opens the RPN scientific calculator in a window on the desktop.", {}};
+  Features features;
+  const CommandLine arguments = {"tallix", "Opens the RPN scientific calculator in a window on the desktop.",
+                                 FeatureOptions(&features)};
   if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
+  ApplyFeatures(&features, "tallix");
 
   std::string reason;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(&reason);
@@ -26,6 +30,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // Only typing needs the characters keys type, and with them the desktop's input method.
+  if (features.keyboard) backend->enableTextInput();
   PlatformOptions options;
   backend->screenSize(&options.screenWidth, &options.screenHeight);
   HINSTANCE instance = PlatformStart(backend->table(), options);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "feature_options.h"
 #include "headless.h"
 #include "platform.h"
 #include "resources/resources.h"
@@ -37,7 +38,7 @@ std::string ArmFault(const char* spec) {
 int main(int argc, char** argv) {
   bool mono = false;
   const char* scriptPath = nullptr;
-  const CommandLine arguments = {
+  CommandLine arguments = {
       "tallix-headless",
       "Runs the calculator on an in-memory screen, driven by a script of commands (standard input by default).",
       {
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
           {"--fail", "FUNCTION[:N]", "for tests: every call (or the N-th) of FUNCTION fails, as for lack of memory",
            ArmFault},
       }};
+  Features features;
+  for (CommandLineOption& option : FeatureOptions(&features)) arguments.options.push_back(std::move(option));
   if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
+  ApplyFeatures(&features, "tallix-headless");
   std::ifstream file;
   if (scriptPath) {
     file.open(scriptPath);

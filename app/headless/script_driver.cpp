@@ -11,6 +11,7 @@
 #include "shell/annunciators.h"
 #include "shell/geometry.h"
 #include "tallix/calc.h"
+#include "us_keyboard.h"
 
 namespace {
 
@@ -40,23 +41,6 @@ std::string Trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::optional<uint16_t> VirtualKey(const std::string& name) {
-  static const struct {
-    const char* name;
-    uint16_t key;
-  } named[] = {
-      {"insert", VK_INSERT}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"tab", VK_TAB},
-      {"space", VK_SPACE},   {"up", VK_UP},        {"down", VK_DOWN},     {"left", VK_LEFT},
-      {"right", VK_RIGHT},   {"f10", VK_F10},
-  };
-  for (const auto& entry : named) {
-    if (name == entry.name) return entry.key;
-  }
-  if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return uint16_t(name[0] - 'a' + 'A');
-  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return uint16_t(name[0]);
-  return std::nullopt;
 }
 
 // The centre of the key with this KeyCode, or nothing for a position without a key of its own.
@@ -186,9 +170,24 @@ bool ScriptDriver::runLine(const std::string& line) {
         break;
       }
     }
-    std::optional<uint16_t> key = VirtualKey(combo.substr(at));
-    if (!key) fail("unknown key");
-    pushAll(keyEvents(activeWindow(), *key, modifiers));
+    std::optional<KeyStroke> stroke = KeyNamed(combo.substr(at));
+    if (!stroke) fail("unknown key");
+    if (stroke->shift) modifiers |= BackendShift;
+    pushAll(keyEvents(activeWindow(), stroke->key, modifiers));
+    return true;
+  }
+  if (command == "type") {
+    std::string text = RestOfLine(line, command);
+    if (text.empty()) fail("type takes the text to type");
+    // One key after the other, each handled before the next as when a person types.
+    for (size_t i = 0; i < text.size(); ++i) {
+      std::optional<KeyStroke> stroke = KeyTyping(text[i]);
+      if (!stroke) fail("no key of the keyboard types '" + text.substr(i, 1) + "'");
+      std::vector<BackendEvent> events =
+          keyEvents(activeWindow(), stroke->key, stroke->shift ? uint16_t(BackendShift) : uint16_t(0));
+      if (i == 0) pushAll(events);
+      else laterStages_.push_back(events);
+    }
     return true;
   }
   if (command == "menu") {
@@ -269,8 +268,10 @@ std::vector<BackendEvent> ScriptDriver::keyEvents(const Target& target, uint16_t
   event.key = key;
   event.modifiers = modifiers;
   event.type = BackendEvent::KeyDown;
+  event.character = CharacterOf(key, modifiers);
   std::vector<BackendEvent> events{event};
   event.type = BackendEvent::KeyUp;
+  event.character = 0;
   events.push_back(event);
   return events;
 }

@@ -426,7 +426,10 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // rect nullptr: 
 // WM_PAINT for a window with an invalid region only when nothing else is waiting. Returns 0 for WM_QUIT.
 // Before it blocks it hands every changed window picture to the backend.
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
-BOOL TranslateMessage(const MSG* msg);   // no character messages are needed here; returns FALSE
+// For the WM_KEYDOWN retrieved last, when its key types a character and Ctrl is not held (Alt makes
+// WM_SYSKEYDOWN, which types nothing), posts WM_CHAR with the character's Windows-1252 byte (Backspace 8,
+// Tab 9, Enter 13, Escape 27) and returns TRUE; otherwise returns FALSE.
+BOOL TranslateMessage(const MSG* msg);
 LONG DispatchMessage(const MSG* msg);    // calls the window procedure of msg->hwnd
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);      // GetMessage then returns 0 with msg.wParam = exitCode

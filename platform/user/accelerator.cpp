@@ -48,7 +48,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
                         ((held & BackendAlt) ? FALT : 0));
   for (int i = 0; i < (*data)->entryCount; ++i) {
     const AccelEntryResource& entry = (*data)->entries[i];
-    // Character entries would match WM_CHAR, which this platform never makes.
+    // Character entries (matched against WM_CHAR) are not supported: the program has none.
     if (!(entry.flags & FVIRTKEY) || entry.key != msg->wParam) continue;
     if ((entry.flags & (FSHIFT | FCONTROL | FALT)) != heldFlags) continue;
     SendMessage(hwnd, WM_COMMAND, entry.command, MAKELONG(0, 1));

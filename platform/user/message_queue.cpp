@@ -1,6 +1,7 @@
 // The message queue: posted messages, backend input turned into messages for the right window, paint
 // messages when nothing else waits, the modal loops' shared pump, and the ending of the program once the
 // backend's input has ended.
+#include "codepage.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -23,6 +24,8 @@ bool TakePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
     if (!Matches(*it, filter, filterMin, filterMax)) continue;
     *msg = *it;
     queue.erase(it);
+    // A posted key message has no character: only input from the backend does.
+    State().lastKey = MSG{};
     return true;
   }
   return false;
@@ -35,19 +38,39 @@ bool TakeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
     *msg = it->msg;
     // Key state follows the message retrieved last, as the program's accelerators expect.
     State().keyModifiers = it->modifiers;
+    State().lastKey = it->msg;
+    State().lastKeyCharacter = it->character;
     queue.erase(it);
     return true;
   }
   return false;
 }
 
-void QueueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uint16_t modifiers) {
+void QueueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uint16_t modifiers,
+                char32_t character = 0) {
   MSG msg{};
   msg.hwnd = w.handle;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  State().input.push_back(QueuedInput{msg, modifiers});
+  State().input.push_back(QueuedInput{msg, modifiers, character});
+}
+
+// The byte WM_CHAR carries for a key press: the control characters of the keys that have one, else the
+// character the backend says the key types. Ctrl and Alt make a key a command, never a character.
+bool CharacterByte(WPARAM key, char32_t character, uint16_t modifiers, unsigned char* byte) {
+  if (modifiers & (BackendCtrl | BackendAlt)) return false;
+  switch (key) {
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+      *byte = static_cast<unsigned char>(key);
+      return true;
+    default:
+      // Control characters are the four keys above or nothing: a backend's other ones are not typing.
+      return character >= 0x20 && character != 0x7F && codepage::UnicodeToWindows1252(character, byte);
+  }
 }
 
 void HandleMouse(const BackendEvent& event) {
@@ -89,11 +112,20 @@ void HandleKey(const BackendEvent& event) {
   bool down = event.type == BackendEvent::KeyDown;
   bool alt = event.modifiers & BackendAlt;
   UserState& s = State();
+  if (event.key == 0) {
+    // Text without a key press of its own: only its character arrives.
+    s.altAlone = false;
+    unsigned char byte;
+    if (down && CharacterByte(0, event.character, event.modifiers, &byte)) {
+      QueueInput(*w, WM_CHAR, byte, kKeyRepeatOnce, event.modifiers);
+    }
+    return;
+  }
   if (down) s.altAlone = event.key == VK_MENU;
   bool system = alt || event.key == VK_MENU || event.key == VK_F10;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM flags = kKeyRepeatOnce | (alt ? kKeyAltHeld : 0) | (down ? 0 : kKeyReleased);
-  QueueInput(*w, message, event.key, flags, event.modifiers);
+  QueueInput(*w, message, event.key, flags, event.modifiers, down ? event.character : 0);
 }
 
 void HandleBackendEvent(const BackendEvent& event) {
@@ -235,6 +267,8 @@ void ResetQueue() {
   s.quitCode = 0;
   s.inputEnded = false;
   s.keyModifiers = 0;
+  s.lastKey = MSG{};
+  s.lastKeyCharacter = 0;
   s.altAlone = false;
 }
 
@@ -254,7 +288,19 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   return NextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN || !Started()) return FALSE;
+  const UserState& s = State();
+  // Only the key message retrieved last is known to the queue with its character.
+  const MSG& last = s.lastKey;
+  if (last.message != msg->message || !(last.hwnd == msg->hwnd) || last.wParam != msg->wParam ||
+      last.lParam != msg->lParam) {
+    return FALSE;
+  }
+  unsigned char byte;
+  if (!CharacterByte(msg->wParam, s.lastKeyCharacter, s.keyModifiers, &byte)) return FALSE;
+  return PostMessage(msg->hwnd, WM_CHAR, byte, msg->lParam);
+}
 
 LONG DispatchMessage(const MSG* msg) {
   if (!msg) return 0;

@@ -69,6 +69,7 @@ struct Window {
 struct QueuedInput {
   MSG msg;
   uint16_t modifiers;   // BackendModifier bits held when the input happened
+  char32_t character;   // KeyDown: the character the backend says the key types (0: none)
 };
 
 struct UserState {
@@ -91,6 +92,9 @@ struct UserState {
   int quitCode = 0;
   bool inputEnded = false;
   uint16_t keyModifiers = 0;   // modifiers of the key message retrieved last (TranslateAccelerator)
+  // The key message retrieved last and the character its key types, for TranslateMessage.
+  MSG lastKey{};
+  char32_t lastKeyCharacter = 0;
   bool altAlone = false;       // Alt went down and nothing else happened since
 };
 

@@ -25,11 +25,28 @@ TEST(SdlVirtualKey, MapsTheKeysTheProgramUses) {
       {SDLK_KP_0, 0, 0x2D},       {SDLK_KP_0, KMOD_NUM, 0x60}, {SDLK_KP_4, 0, 0x25},
       {SDLK_KP_9, KMOD_NUM, 0x69}, {SDLK_KP_PERIOD, 0, 0x2E},  {SDLK_KP_PERIOD, KMOD_NUM, 0x6E},
       {SDLK_KP_PLUS, 0, 0x6B},
+      // The punctuation of a US keyboard has its OEM codes; a key of another layout that stands for a
+      // character shares one code, so that what it types still arrives.
+      {SDLK_COMMA, 0, 0xBC},      {SDLK_EQUALS, 0, 0xBB},      {SDLK_MINUS, 0, 0xBD},
+      {SDLK_PERIOD, 0, 0xBE},     {SDLK_SLASH, 0, 0xBF},       {SDLK_QUOTE, 0, 0xDE},
+      {SDLK_PLUS, 0, 0xDF},       {SDLK_CARET, 0, 0xDF},       {SDLK_LESS, 0, 0xDF},
       // Keys the program has no code for are not reported.
-      {SDLK_COMMA, 0, 0},         {SDLK_LGUI, 0, 0},           {SDLK_VOLUMEUP, 0, 0},
+      {SDLK_LGUI, 0, 0},          {SDLK_VOLUMEUP, 0, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SdlVirtualKey(c.sym, c.mod), c.key) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+}
+
+TEST(FirstUtf8Character, TakesOneWellFormedCharacter) {
+  EXPECT_EQ(FirstUtf8Character("+"), U'+');
+  EXPECT_EQ(FirstUtf8Character("^x"), U'^');
+  EXPECT_EQ(FirstUtf8Character("\xC3\xA9"), U'\u00E9');
+  EXPECT_EQ(FirstUtf8Character("\xE2\x82\xAC"), U'\u20AC');
+  EXPECT_EQ(FirstUtf8Character("\xF0\x9F\x98\x80"), U'\U0001F600');
+  for (const char* bad : {"", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xFF", "\x80"}) {
+    EXPECT_EQ(FirstUtf8Character(bad), 0u) << "overlong, cut off, surrogate or stray bytes";
+  }
+  EXPECT_EQ(FirstUtf8Character(nullptr), 0u);
 }
 
 TEST(SdlModifiers, EitherSideCounts) {

@@ -39,12 +39,16 @@ class TallixTest : public ::testing::Test {
     if (!temp_.empty()) std::filesystem::remove_all(temp_);
   }
 
-  // Starts tallix and waits until its window is up and the program waits for input.
-  void start(int scale = 1) {
+  // Starts tallix (with `options` on its command line and `env` added to its environment) and waits
+  // until its window is up and the program waits for input.
+  void start(int scale = 1, const std::vector<std::string>& options = {}, const EnvChanges& extraEnv = {}) {
     scale_ = scale;
     EnvChanges env = display_.env();
     env["TALLIX_SCALE"] = std::to_string(scale);
-    program_ = std::make_unique<Child>(std::vector<std::string>{TALLIX_EXE}, env);
+    env.insert(extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> argv{TALLIX_EXE};
+    argv.insert(argv.end(), options.begin(), options.end());
+    program_ = std::make_unique<Child>(argv, env);
     ASSERT_TRUE(program_->started());
     main_ = display_.waitWindow("Tallix");
     ASSERT_NE(main_, 0u) << "no window; stderr: " << program_->err();
@@ -80,15 +84,24 @@ class TallixTest : public ::testing::Test {
     ASSERT_TRUE(WaitIdle(program_->pid()));
   }
 
+  // Text typed as xdotool types it, key by key with Shift where a character needs it.
+  void type(const std::string& text) {
+    RunResult r = RunCommand({"xdotool", "type", "--clearmodifiers", "--delay", "20", text}, display_.env());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(WaitIdle(program_->pid()));
+  }
+
   std::string readClipboard(const char* selection = "clipboard") {
     return RunCommand({"xclip", "-o", "-selection", selection}, display_.env(), 5s).out;
   }
 
-  // The driver's picture of its active window after `script`.
-  std::optional<Picture> reference(const std::string& script) {
+  // The driver's picture of its active window after `script` (run with `options`).
+  std::optional<Picture> reference(const std::string& script, const std::vector<std::string>& options = {}) {
     std::string file = temp_ + "/reference.png";
     std::filesystem::remove(file);
-    RunResult r = RunCommand({TALLIX_HEADLESS_EXE}, {}, 20s, script + "screenshot " + file + "\n");
+    std::vector<std::string> argv{TALLIX_HEADLESS_EXE};
+    argv.insert(argv.end(), options.begin(), options.end());
+    RunResult r = RunCommand(argv, {}, 20s, script + "screenshot " + file + "\n");
     EXPECT_EQ(r.status, 0) << r.err;
     return ReadPng(file);
   }
@@ -236,6 +249,47 @@ TEST_F(TallixTest, ClosingTheWindowEndsTheProgramWithStatus0) {
     EXPECT_EQ(program_->wait(5s), std::optional<int>(0)) << program_->err();
     EXPECT_EQ(display_.findWindow("Tallix"), 0u);
   }
+}
+
+// Typed keys on the real window: the desktop's characters reach the same keys as the driver's, and the
+// window shows what the driver shows after the same keys.
+TEST_F(TallixTest, TypedKeysPressTheKeypadWithKeyboardEntryOn) {
+  ASSERT_NO_FATAL_FAILURE(start(1, {"--keyboard"}));
+  type("12.5");
+  key("Return");
+  type("4*3");
+  key("BackSpace");
+  type("2^nf8s");
+  press(111);   // HEX has no key of its own on the keyboard
+  type("AB");
+  expectShows(main_, reference("type 12.5\nkey enter\ntype 4*3\nkey backspace\ntype 2^nf8s\npress 111\ntype AB\n",
+                               {"--keyboard"}));
+}
+
+TEST_F(TallixTest, TypedKeysDoNothingWithoutKeyboardEntry) {
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, {{"TALLIX_KEYBOARD", std::nullopt}}));
+  type("12.5+3^nfs");
+  key("Return");
+  key("BackSpace");
+  expectShows(main_, reference(""));
+}
+
+// The stack kept between runs of the desktop program: closed, started again, it shows what it showed.
+TEST_F(TallixTest, KeepsTheStateBetweenRunsWithTheOption) {
+  EnvChanges env = {{"XDG_STATE_HOME", temp_ + "/state"}, {"TALLIX_KEEP_STATE", "1"}};
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  std::string script;
+  for (int keyCode : {117, 104, 124, 105, 100, 133}) {   // 3 ENTER 4 +, then f RAD
+    press(keyCode);
+    script += pressLine(keyCode);
+  }
+  display_.sendDeleteWindow(main_);
+  ASSERT_EQ(program_->wait(5s), std::optional<int>(0)) << program_->err();
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp_ + "/state/tallix/state"));
+
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  expectShows(main_, reference(script));
+  EXPECT_EQ(program_->err(), "");
 }
 
 TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {

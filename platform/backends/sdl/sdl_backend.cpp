@@ -144,6 +144,16 @@ struct SdlBackend::State {
     return cursor;
   }
 
+  // SDL reports what a key types as a text event right behind the key's own (while text input is on):
+  // the character of the key press just taken, or 0.
+  char32_t typedCharacter() {
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || next.type != SDL_TEXTINPUT)
+      return 0;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+    return FirstUtf8Character(next.text.text);
+  }
+
   // Fills *event from an SDL event; false for events the platform has no use for.
   bool translate(const SDL_Event& e, BackendEvent* event) {
     *event = BackendEvent{};
@@ -202,8 +212,16 @@ struct SdlBackend::State {
         event->window = fromSdl(e.key.windowID);
         event->key = SdlVirtualKey(e.key.keysym.sym, e.key.keysym.mod);
         event->modifiers = SdlModifiers(e.key.keysym.mod);
+        if (e.type == SDL_KEYDOWN) event->character = typedCharacter();
         return event->window != 0 && event->key != 0;
       }
+      case SDL_TEXTINPUT:
+        // Text that did not follow its key press (an input method's).
+        event->type = BackendEvent::KeyDown;
+        event->window = fromSdl(e.text.windowID);
+        event->character = FirstUtf8Character(e.text.text);
+        event->modifiers = SdlModifiers(uint16_t(SDL_GetModState()));
+        return event->window != 0 && event->character != 0;
       default:
         return false;
     }
@@ -419,7 +437,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   // Only drivers with a framebuffer of their own (X11) can do without; the others need the texture.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Keys come as key events; no text input method should stand between them and the program.
+  // Keys come as key events; no text input method stands between them and the program unless the
+  // program asks for the characters keys type (enableTextInput).
   SDL_StopTextInput();
 
   auto state = std::make_unique<State>();
@@ -453,6 +472,8 @@ SdlBackend::~SdlBackend() = default;
 Backend* SdlBackend::table() { return &state_->table; }
 
 int SdlBackend::scale() const { return state_->scale; }
+
+void SdlBackend::enableTextInput() { SDL_StartTextInput(); }
 
 void SdlBackend::screenSize(int* width, int* height) const {
   SDL_Rect bounds{0, 0, 1024, 768};

@@ -21,6 +21,10 @@ class SdlBackend {
   // The function table to hand to PlatformStart; valid as long as this object.
   Backend* table();
 
+  // Key presses carry the character they type under the desktop's layout (SDL's text input, through the
+  // desktop's input method). Off by default: then keys are only keys.
+  void enableTextInput();
+
   // Every program pixel is shown as a scale × scale block; mouse positions are divided back.
   int scale() const;
   // The desktop's size in program pixels (the screen size the program should be told).

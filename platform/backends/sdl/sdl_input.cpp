@@ -18,6 +18,9 @@ enum : uint16_t {
   VkLeft = 0x25, VkUp = 0x26, VkRight = 0x27, VkDown = 0x28, VkInsert = 0x2D, VkDelete = 0x2E,
   VkNumpad0 = 0x60, VkMultiply = 0x6A, VkAdd = 0x6B, VkSubtract = 0x6D, VkDecimal = 0x6E,
   VkDivide = 0x6F, VkF1 = 0x70,
+  VkOem1 = 0xBA, VkOemPlus = 0xBB, VkOemComma = 0xBC, VkOemMinus = 0xBD, VkOemPeriod = 0xBE,
+  VkOem2 = 0xBF, VkOem3 = 0xC0, VkOem4 = 0xDB, VkOem5 = 0xDC, VkOem6 = 0xDD, VkOem7 = 0xDE,
+  VkOem8 = 0xDF,
 };
 
 // The keypad's digit keys double as cursor keys while num lock is off, as on the PC keyboard the
@@ -67,8 +70,38 @@ uint16_t SdlVirtualKey(SDL_Keycode sym, uint16_t mod) {
     case SDLK_LALT: case SDLK_RALT: return VkMenu;
     case SDLK_PAUSE: return VkPause;
     case SDLK_CAPSLOCK: return VkCapital;
-    default: return KeypadKey(sym, (mod & KMOD_NUM) != 0);
+    case SDLK_SEMICOLON: return VkOem1;
+    case SDLK_EQUALS: return VkOemPlus;
+    case SDLK_COMMA: return VkOemComma;
+    case SDLK_MINUS: return VkOemMinus;
+    case SDLK_PERIOD: return VkOemPeriod;
+    case SDLK_SLASH: return VkOem2;
+    case SDLK_BACKQUOTE: return VkOem3;
+    case SDLK_LEFTBRACKET: return VkOem4;
+    case SDLK_BACKSLASH: return VkOem5;
+    case SDLK_RIGHTBRACKET: return VkOem6;
+    case SDLK_QUOTE: return VkOem7;
+    default:
+      if (uint16_t key = KeypadKey(sym, (mod & KMOD_NUM) != 0)) return key;
+      // SDL names a key of another layout by the character it stands for.
+      return (sym & SDLK_SCANCODE_MASK) == 0 && sym > 0x20 && sym != 0x7F ? VkOem8 : 0;
   }
+}
+
+char32_t FirstUtf8Character(const char* utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  if (p == nullptr || p[0] == 0) return 0;
+  if (p[0] < 0x80) return p[0];
+  int length = (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+  if (length == 0) return 0;
+  char32_t code = p[0] & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (p[i] & 0x3F);
+  }
+  static constexpr char32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return code;
 }
 
 uint16_t SdlModifiers(uint16_t mod) {

@@ -9,8 +9,13 @@
 #include <SDL.h>
 
 // The virtual-key code for an SDL key with the modifier state `mod` (SDL's KMOD_* bits; only num lock
-// matters, for the keypad); 0 for keys the platform has no code for.
+// matters, for the keypad); 0 for keys the platform has no code for. The punctuation keys of a US keyboard
+// have their OEM codes; any other key that stands for a printable character has one shared code, so that
+// what it types still arrives.
 uint16_t SdlVirtualKey(SDL_Keycode sym, uint16_t mod);
+
+// The first character of SDL's text input (UTF-8); 0 when the text is empty or not well-formed.
+char32_t FirstUtf8Character(const char* utf8);
 
 // BackendModifier bits for SDL's KMOD_* bits.
 uint16_t SdlModifiers(uint16_t mod);

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
-
 namespace {
 
 BackendEvent Event(BackendEvent::Type type, int x = 0) {
@@ -91,7 +88,5 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   std::string why;
   EXPECT_FALSE(headless.writePng(main, "/nonexistent-dir/x.png", &why));
   EXPECT_EQ(why, "No such file or directory");
-  const std::string written = ::testing::TempDir() + "tallix_headless_main.png";
-  EXPECT_TRUE(headless.writePng(main, written));
-  std::remove(written.c_str());
+  EXPECT_TRUE(headless.writePng(main, ::testing::TempDir() + "tallix_headless_main.png"));
 }

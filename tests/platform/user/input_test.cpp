@@ -80,6 +80,47 @@ TEST_F(InputTest, KeysWithAltOrF10AreSystemKeys) {
                                      WM_SYSKEYUP}));
 }
 
+// TranslateMessage makes WM_CHAR from the character the backend says a key types, right after its key
+// press; Ctrl and Alt make keys commands, and what Windows-1252 cannot hold is not typed.
+TEST_F(InputTest, TypedKeysBecomeCharactersOfTheirOwnWithoutCtrlOrAlt) {
+  HWND hwnd = makeWindow(false);
+  SeenMessages().clear();
+  struct Typed {
+    WORD key;
+    char32_t character;
+    uint16_t modifiers;
+  } typed[] = {
+      {'A', U'a', 0},           {'A', U'A', BackendShift}, {0xBB, U'+', BackendShift}, {VK_RETURN, 0, 0},
+      {VK_BACK, 0, 0},          {'C', U'c', BackendCtrl},  {'S', U's', BackendAlt},    {VK_RETURN, 0, BackendCtrl},
+      {0xDF, U'\u00E9', 0},     {0xDF, U'\u20AC', 0},      {0xDF, U'\u4E2D', 0},       {VK_INSERT, 0, 0},
+      {'A', U'\u0001', 0},      {0, U'x', 0},   // an input method's text, without a key press
+  };
+  for (const Typed& t : typed) {
+    BackendEvent e;
+    e.type = BackendEvent::KeyDown;
+    e.key = t.key;
+    e.character = t.character;
+    e.modifiers = t.modifiers;
+    backend.push(e);
+    if (t.key == 0) continue;
+    e.type = BackendEvent::KeyUp;
+    e.character = 0;
+    backend.push(e);
+  }
+  runLoop();
+  std::vector<WPARAM> characters;
+  const std::vector<Seen>& seen = SeenMessages();
+  for (size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i].hwnd != hwnd || seen[i].message != WM_CHAR) continue;
+    characters.push_back(seen[i].wParam);
+    if (seen[i].wParam != 'x') {
+      ASSERT_GT(i, 0u);
+      EXPECT_EQ(seen[i - 1].message, WM_KEYDOWN) << "a character follows its own key press";
+    }
+  }
+  EXPECT_EQ(characters, (std::vector<WPARAM>{'a', 'A', '+', '\r', '\b', 0xE9, 0x80, 'x'}));
+}
+
 TEST_F(InputTest, CloseButtonAndAltF4CloseTheWindowAndEndTheLoop) {
   for (bool altF4 : {false, true}) {
     SCOPED_TRACE(altF4 ? "alt+f4" : "close button");
