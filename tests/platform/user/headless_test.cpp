@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 BackendEvent Event(BackendEvent::Type type, int x = 0) {
@@ -88,5 +91,7 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   std::string why;
   EXPECT_FALSE(headless.writePng(main, "/nonexistent-dir/x.png", &why));
   EXPECT_EQ(why, "No such file or directory");
-  EXPECT_TRUE(headless.writePng(main, ::testing::TempDir() + "tallix_headless_main.png"));
+  const std::string written = ::testing::TempDir() + "tallix_headless_main.png";
+  EXPECT_TRUE(headless.writePng(main, written));
+  std::remove(written.c_str());
 }

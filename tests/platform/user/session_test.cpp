@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "user_test_support.h"
 
@@ -123,6 +124,13 @@ TEST_F(SessionTest, AWholeSessionDrawsWhatItShould) {
 
   const std::string dir = ::testing::TempDir();
   auto path = [&](const char* name) { return dir + "tallix_user_session_" + name + ".png"; };
+  // The pictures are read back below, then removed however the test ends.
+  struct RemovedAtEnd {
+    std::vector<std::string> paths;
+    ~RemovedAtEnd() {
+      for (const std::string& p : paths) std::remove(p.c_str());
+    }
+  } pictures{{path("popup"), path("dialog"), path("message_box"), path("final")}};
   auto topmost = [&] { return backend.windows().back(); };
   POINT fileBar, openItem, helpBar, aboutItem;
   ASSERT_TRUE(PlatformMenuItemPoints(hwnd, "File", "Open", &fileBar, &openItem));
