@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/keyboard_map.h"
+#include "shell/keyboard.h"
 #include "shell/kept_state.h"
 #include "shell/state_file.h"
 

@@ -1,7 +1,7 @@
 // CALCWNDPROC, the main window's procedure: routes painting, clicks, menu commands and key codes, and
 // frees the screen objects when the window goes.
 #include "shell/geometry.h"
-#include "shell/keyboard_map.h"
+#include "shell/keyboard.h"
 #include "shell/kept_state.h"
 #include "shell/shell.h"
 #include "tallix/calc.h"

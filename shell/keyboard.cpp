@@ -1,6 +1,6 @@
 // Typed keys: a character that the keyboard map knows presses its key through the same path as a click,
 // so the key flashes and the window handles the same WM_CALCKEY with the same redraws.
-#include "shell/keyboard_map.h"
+#include "shell/keyboard.h"
 #include "shell/shell.h"
 
 int16_t KeyboardEntry = 0;

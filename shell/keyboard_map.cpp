@@ -1,7 +1,7 @@
 // The keyboard map: every character that presses a key, with the key's normal label. Letters that the
 // hexadecimal digits do not take are the initials of the functions; capitals are the hex digits, so that
 // 'E' is the digit and Enter (or '=') is ENTER.
-#include "shell/keyboard_map.h"
+#include "shell/keyboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Keyboard entry: which keypad key a typed character presses, and the switch that turns typing on. The
-// keys are pressed as a click presses them (keyboard.cpp); this holds only the map.
-#ifndef TALLIX_SHELL_KEYBOARD_MAP_H
-#define TALLIX_SHELL_KEYBOARD_MAP_H
+// Keyboard entry: the switch that turns typing on, the map from a typed character to the keypad key it
+// presses (keyboard_map.cpp), and the handling of WM_CHAR (keyboard.cpp), which presses it as a click does.
+#ifndef TALLIX_SHELL_KEYBOARD_H
+#define TALLIX_SHELL_KEYBOARD_H
 
 #include "tallix/calc.h"
 #include "win16.h"
@@ -18,4 +18,4 @@ KeyCode KeyForCharacter(char ch);
 // KeyCode as WM_CALCKEY, exactly as a click on it does. Anything else is ignored.
 void TypeKey(HWND hwnd, char ch);
 
-#endif  // TALLIX_SHELL_KEYBOARD_MAP_H
+#endif  // TALLIX_SHELL_KEYBOARD_H
