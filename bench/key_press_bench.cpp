@@ -17,10 +17,14 @@ namespace {
 
 constexpr int kSwapKey = 102;    // x<->y: the stack changes, the panel shows the new X
 constexpr int kShiftKey = 100;   // f: every label changes, so the whole keypad is repainted
-constexpr int kWarmUp = 200;
+constexpr int kWarmUp = 201;
 
 struct KeyPressRun {
-  KeyPressRun(HeadlessBackend& b, int n) : backend(b), samples(n) {}
+  // The samples have their room from the start, so the allocations counted are the program's.
+  KeyPressRun(HeadlessBackend& b, int n) : backend(b), samples(n) {
+    swap.reserve(size_t(n)), panelFill.reserve(size_t(n));
+    shift.reserve(2 * size_t(n)), keypadFill.reserve(2 * size_t(n));
+  }
   HeadlessBackend& backend;
   int samples;
   std::vector<double> swap, shift, panelFill, keypadFill;
@@ -31,7 +35,10 @@ struct KeyPressRun {
   unsigned long long allocationsAtStart = 0, allocationsMeasured = 0;
   bool closed = false;
 
-  int total() const { return kWarmUp + 2 * samples; }
+  // x<->y, f, f, x<->y, ...: the second f ends the shift, so that x<->y always acts unshifted (a key
+  // that ends a shift repaints the keypad too).
+  int total() const { return kWarmUp + 3 * samples; }
+  static int keyAt(int step) { return step % 3 ? kShiftKey : kSwapKey; }
 
   void queueClick(int keyCode) {
     BackendWindow window = backend.windows().front();
@@ -81,8 +88,13 @@ struct KeyPressRun {
       panelPixels.resize(size_t(DisplayRect.right - DisplayRect.left) * (DisplayRect.bottom - DisplayRect.top));
       keypadPixels.resize(size_t(KeypadWidth()) * KeypadHeight());
     }
-    int key = step % 2 ? kShiftKey : kSwapKey;
-    if (step >= kWarmUp) (key == kSwapKey ? panelFill : keypadFill).push_back(fill(key == kSwapKey ? panelPixels : keypadPixels));
+    int key = keyAt(step);
+    if (step >= kWarmUp) {
+      if (key == kSwapKey)
+        panelFill.push_back(fill(panelPixels));
+      else
+        keypadFill.push_back(fill(keypadPixels));
+    }
     ++step;
     queueClick(key);
     clickStart = Clock::now();
@@ -111,7 +123,7 @@ void KeyPressRows(std::vector<Row>& rows, int samples) {
                      "us", 5.0, true});
   rows.push_back(Row{"click on f, keypad repainted", keypad, Median(run.shift) / 1000, Median(run.keypadFill) / 1000,
                      "us", 30.0, true});
-  std::fprintf(stderr, "bench: %llu allocations in %d measured clicks\n", run.allocationsMeasured, 2 * samples);
+  std::fprintf(stderr, "bench: %llu allocations in %d measured clicks\n", run.allocationsMeasured, 3 * samples);
 }
 
 }  // namespace bench

@@ -1,10 +1,12 @@
 // A picture the platform draws into: a top-level window's (menu bar and client area) or a bitmap's.
 // Pixels are 0x00RRGGBB, row by row. `dirty` collects what drawing changed since the owner last looked,
-// so that USER hands only changed areas to the backend.
+// so that USER hands only changed areas to the backend: their bounding box, and a few areas within it so
+// that a key's flash and the display panel far above it do not make everything between them presented.
 #ifndef TALLIX_PLATFORM_SURFACE_H
 #define TALLIX_PLATFORM_SURFACE_H
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +16,13 @@ struct Surface {
   std::vector<uint32_t> pixels;
   // Changed area in surface pixels, right and bottom exclusive; empty when dirtyRight <= dirtyLeft.
   int dirtyLeft = 0, dirtyTop = 0, dirtyRight = 0, dirtyBottom = 0;
+  // The changed areas themselves (they cover all that changed, none overlaps or touches another).
+  struct Area {
+    int left, top, right, bottom;
+  };
+  static constexpr int kDirtyAreas = 4;
+  std::array<Area, kDirtyAreas> dirtyAreas{};
+  int dirtyAreaCount = 0;
 
   Surface() = default;
   Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
@@ -31,9 +40,54 @@ struct Surface {
       dirtyLeft = std::min(dirtyLeft, left), dirtyTop = std::min(dirtyTop, top);
       dirtyRight = std::max(dirtyRight, right), dirtyBottom = std::max(dirtyBottom, bottom);
     }
+    addDirtyArea(Area{left, top, right, bottom});
   }
   bool hasDirty() const { return dirtyRight > dirtyLeft && dirtyBottom > dirtyTop; }
-  void clearDirty() { dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0; }
+  void clearDirty() {
+    dirtyLeft = dirtyTop = dirtyRight = dirtyBottom = 0;
+    dirtyAreaCount = 0;
+  }
+
+ private:
+  static bool meet(const Area& a, const Area& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+  }
+  static Area unite(const Area& a, const Area& b) {
+    return Area{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+  }
+  static long long size(const Area& a) { return (long long)(a.right - a.left) * (a.bottom - a.top); }
+
+  // Joins `area` to an area it meets (and then whatever the joined area meets); with no such area and no
+  // room left, to the one it grows least.
+  void addDirtyArea(Area area) {
+    int into = -1;
+    for (int i = 0; i < dirtyAreaCount && into < 0; ++i)
+      if (meet(dirtyAreas[size_t(i)], area)) into = i;
+    if (into < 0 && dirtyAreaCount < kDirtyAreas) {
+      dirtyAreas[size_t(dirtyAreaCount++)] = area;
+      return;
+    }
+    if (into < 0) {
+      long long best = -1;
+      for (int i = 0; i < dirtyAreaCount; ++i) {
+        long long growth = size(unite(dirtyAreas[size_t(i)], area)) - size(dirtyAreas[size_t(i)]);
+        if (best < 0 || growth < best) best = growth, into = i;
+      }
+    }
+    dirtyAreas[size_t(into)] = unite(dirtyAreas[size_t(into)], area);
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (int i = 0; i < dirtyAreaCount; ++i) {
+        if (i == into || !meet(dirtyAreas[size_t(i)], dirtyAreas[size_t(into)])) continue;
+        dirtyAreas[size_t(into)] = unite(dirtyAreas[size_t(into)], dirtyAreas[size_t(i)]);
+        dirtyAreas[size_t(i)] = dirtyAreas[size_t(--dirtyAreaCount)];
+        if (into == dirtyAreaCount) into = i;
+        joined = true;
+        break;
+      }
+    }
+  }
 };
 
 #endif  // TALLIX_PLATFORM_SURFACE_H

@@ -29,13 +29,24 @@ std::array<uint16_t, kStockCount> stockHandles{};
 uint16_t defaultBitmap = 0;
 bool stockMade = false;
 
+// The records of DCs freed lately, kept for the next ones: a key press gets and releases DCs of its own,
+// and so allocates nothing.
+std::vector<std::unique_ptr<Object>> spareRecords;
+constexpr size_t kSpareRecords = 8;
+
 uint16_t add(Object object) {
   if (slots.empty()) slots.resize(kSlots);
   for (int tried = 0; tried < kSlots - 1; ++tried) {
     uint16_t handle = nextHandle;
     nextHandle = nextHandle == kSlots - 1 ? 1 : uint16_t(nextHandle + 1);
     if (!slots[handle]) {
-      slots[handle] = std::make_unique<Object>(std::move(object));
+      if (spareRecords.empty()) {
+        slots[handle] = std::make_unique<Object>(std::move(object));
+      } else {
+        slots[handle] = std::move(spareRecords.back());
+        spareRecords.pop_back();
+        *slots[handle] = std::move(object);
+      }
       return handle;
     }
   }
@@ -107,6 +118,10 @@ HDC newDC(DC dc) {
 void freeDC(uint16_t handle) {
   DC& dc = std::get<DC>(slots[handle]->data);
   for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) release(held);
+  if (spareRecords.size() < kSpareRecords) {
+    if (spareRecords.capacity() < kSpareRecords) spareRecords.reserve(kSpareRecords);
+    spareRecords.push_back(std::move(slots[handle]));
+  }
   slots[handle].reset();
 }
 
@@ -226,6 +241,7 @@ void GdiSetScreen(int numColours, int width, int height) {
 
 void GdiReset() {
   slots.clear();
+  spareRecords.clear();
   nextHandle = 1;
   stockHandles.fill(0);
   defaultBitmap = 0;

@@ -2,37 +2,14 @@
 // default mapping of DPtoLP. Every call clips to the DC's clip and marks what it drew dirty.
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
+#include "gdi/gdi_span.h"
 #include "gdi/gdi_state.h"
 
 using namespace gdi;
 
 namespace {
 
-// The 16 binary modes: bit (2 * pen + destination) of (mode - 1) is the result for that pair of bits,
-// which gives R2_COPYPEN = 13, R2_NOTXORPEN = 10, R2_NOP = 11 and so on.
-uint32_t mix(int mode, uint32_t pen, uint32_t dst) {
-  unsigned table = unsigned(mode - 1);
-  uint32_t result = 0;
-  if (table & 1) result |= ~pen & ~dst;
-  if (table & 2) result |= ~pen & dst;
-  if (table & 4) result |= pen & ~dst;
-  if (table & 8) result |= pen & dst;
-  return result & 0xFFFFFF;
-}
-
 int clamp16(int value) { return std::clamp(value, -0x8000, 0x7FFF); }
-
-// Paints surface pixels [x0, x1) of row y, already clipped, with `paint` under `mode`.
-void span(Surface& surface, int y, int x0, int x1, const Paint& paint, int mode) {
-  bool mono = surface.monochrome;
-  for (int x = x0; x < x1; ++x) {
-    uint32_t& pixel = surface.at(x, y);
-    uint32_t value = mix(mode, paint.at(x, y), pixel);
-    pixel = mono ? nearestMono(value) : value;
-  }
-}
 
 struct Box {
   int left, top, right, bottom;
@@ -86,30 +63,38 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
           std::min(bottom, target.clipBottom)};
   if (box.empty()) return TRUE;
 
-  auto inset = [&](int y) { return cornerInset(std::min(y - top, bottom - 1 - y), ew, eh); };
+  // Rows outside the shape have no inset of their own; only rows inside it are ever asked for theirs.
+  auto inset = [&](int y) {
+    return y < top || y >= bottom ? 0 : cornerInset(std::min(y - top, bottom - 1 - y), ew, eh);
+  };
   Paint penPaint;
   if (drawPen)
     for (auto& row : penPaint.pixels) row.fill(drawnPixel(target, pen->colour));
-  Paint brushPaintOf = drawBrush ? brushPaint(*dc, *brush, target) : Paint{};
+  SpanPainter penSpans(penPaint, dc->rop2);
+  SpanPainter brushSpans(drawBrush ? brushPaint(*dc, *brush, target) : Paint{}, dc->rop2);
   Surface& surface = *target.surface;
   auto paint = [&](int y, int x0, int x1, bool outline) {
     x0 = std::max(x0, box.left), x1 = std::min(x1, box.right);
     if (x0 >= x1 || (outline ? !drawPen : !drawBrush)) return;
-    span(surface, y, x0, x1, outline ? penPaint : brushPaintOf, dc->rop2);
+    (outline ? penSpans : brushSpans).paint(surface, y, x0, x1);
   };
+  // Each row needs the insets of the rows above and below it as well: each computed once, rolling down.
+  int above = inset(box.top - 1), in = inset(box.top);
   for (int y = box.top; y < box.bottom; ++y) {
-    int in = inset(y), rowLeft = left + in, rowRight = right - in;
-    if (rowRight <= rowLeft) continue;
-    int innerLeft = rowRight, innerRight = rowRight;   // empty unless both neighbouring rows are in
-    if (y > top && y < bottom - 1) {
-      int above = inset(y - 1), below = inset(y + 1);
-      innerLeft = std::max({rowLeft + 1, left + above, left + below});
-      innerRight = std::min({rowRight - 1, right - above, right - below});
-      if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
+    int below = inset(y + 1);
+    int rowLeft = left + in, rowRight = right - in;
+    if (rowRight > rowLeft) {
+      int innerLeft = rowRight, innerRight = rowRight;   // empty unless both neighbouring rows are in
+      if (y > top && y < bottom - 1) {
+        innerLeft = std::max({rowLeft + 1, left + above, left + below});
+        innerRight = std::min({rowRight - 1, right - above, right - below});
+        if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
+      }
+      paint(y, rowLeft, innerLeft, true);
+      paint(y, innerLeft, innerRight, false);
+      paint(y, innerRight, rowRight, true);
     }
-    paint(y, rowLeft, innerLeft, true);
-    paint(y, innerLeft, innerRight, false);
-    paint(y, innerRight, rowRight, true);
+    above = in, in = below;
   }
   surface.markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;
@@ -143,7 +128,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   }
   Box box = clipped(target, x, y, x + width, y + height);
   if (box.empty()) return TRUE;
-  for (int row = box.top; row < box.bottom; ++row) span(*target.surface, row, box.left, box.right, paint, mode);
+  SpanPainter spans(paint, mode);
+  for (int row = box.top; row < box.bottom; ++row) spans.paint(*target.surface, row, box.left, box.right);
   target.surface->markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;
 }
@@ -166,33 +152,24 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
 
   Box box = clipped(out, x, y, x + width, y + height);
   if (box.empty()) return TRUE;
-  // Surface pixel (px, py) of the destination comes from source surface pixel (px + dx, py + dy).
+  // Surface pixel (px, py) of the destination comes from source surface pixel (px + dx, py + dy); only
+  // the part whose source lies within the source's clip is copied.
   int dx = xSrc - x + in.originX - out.originX, dy = ySrc - y + in.originY - out.originY;
-  bool fromMono = in.surface->monochrome, toMono = out.surface->monochrome;
-  uint32_t zero = drawnPixel(out, to->textColour), one = drawnPixel(out, to->bkColour);
-  int w = box.right - box.left, h = box.bottom - box.top;
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  std::vector<bool> present(pixels.size());
-  for (int row = 0; row < h; ++row) {
-    int sy = box.top + row + dy;
-    if (sy < in.clipTop || sy >= in.clipBottom) continue;
-    for (int column = 0; column < w; ++column) {
-      int sx = box.left + column + dx;
-      if (sx < in.clipLeft || sx >= in.clipRight) continue;
-      uint32_t pixel = in.surface->at(sx, sy);
-      if (fromMono && !toMono) {
-        pixel = pixel ? one : zero;
-      } else if (toMono) {
-        pixel = nearestMono(pixel);
-      }
-      pixels[size_t(row) * w + column] = pixel;
-      present[size_t(row) * w + column] = true;
+  Box copied{std::max(box.left, in.clipLeft - dx), std::max(box.top, in.clipTop - dy),
+             std::min(box.right, in.clipRight - dx), std::min(box.bottom, in.clipBottom - dy)};
+  if (!copied.empty()) {
+    bool fromMono = in.surface->monochrome, toMono = out.surface->monochrome;
+    CopyKind kind = fromMono && !toMono ? CopyKind::Expand : toMono ? CopyKind::Monochrome : CopyKind::Plain;
+    uint32_t zero = drawnPixel(out, to->textColour), one = drawnPixel(out, to->bkColour);
+    int w = copied.right - copied.left;
+    // Within one picture, rows go away from the overlap: bottom up when the source lies above.
+    bool upwards = in.surface == out.surface && dy < 0;
+    for (int i = 0; i < copied.bottom - copied.top; ++i) {
+      int row = upwards ? copied.bottom - 1 - i : copied.top + i;
+      CopySpan(&out.surface->at(copied.left, row), &in.surface->at(copied.left + dx, row + dy), w, kind, zero,
+               one);
     }
   }
-  for (int row = 0; row < h; ++row)
-    for (int column = 0; column < w; ++column)
-      if (present[size_t(row) * w + column])
-        out.surface->at(box.left + column, box.top + row) = pixels[size_t(row) * w + column];
   out.surface->markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;
 }

@@ -1,8 +1,8 @@
 // Text: the two stock bitmap fonts (glyph tables made when the program is built, from Debian's PCF files;
 // see platform/fonts/), GetTextMetrics and DrawText.
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
 
 #include "fault_points.h"
 #include "font_table.h"
@@ -16,9 +16,6 @@ struct Font {
   TEXTMETRIC metrics{};
   const FontTable* table = nullptr;
   const Glyph& glyph(unsigned char byte) const { return table->glyphs[byte]; }
-  bool bitAt(const Glyph& g, int x, int y) const {
-    return table->bits[g.offset + size_t(y) * size_t(g.pitch) + size_t(x / 8)] >> (7 - x % 8) & 1;
-  }
 };
 
 namespace {
@@ -49,30 +46,38 @@ Font fontFrom(const FontTable& table, bool oem) {
   return font;
 }
 
-struct Piece {
-  const Glyph* glyph;
-  bool underline;
-};
-
-// One line of text as glyphs: "&x" underlines x and "&&" is "&" unless DT_NOPREFIX; a lone '&' at the
-// end draws nothing.
-std::vector<Piece> layout(const Font& font, const unsigned char* text, int length, bool prefix) {
-  std::vector<Piece> pieces;
+// Calls visit(glyph, underline) for each glyph of one line of text: "&x" underlines x and "&&" is "&"
+// unless DT_NOPREFIX; a lone '&' at the end draws nothing.
+template <class Visit>
+void forEachGlyph(const Font& font, const unsigned char* text, int length, bool prefix, Visit visit) {
   for (int i = 0; i < length; ++i) {
     bool underline = false;
     if (prefix && text[i] == '&') {
       if (++i == length) break;
       underline = text[i] != '&';
     }
-    pieces.push_back(Piece{&font.glyph(text[i]), underline});
+    visit(font.glyph(text[i]), underline);
   }
-  return pieces;
 }
 
-int widthOf(const std::vector<Piece>& pieces) {
+int widthOf(const Font& font, const unsigned char* text, int length, bool prefix) {
   int width = 0;
-  for (const Piece& piece : pieces) width += piece.glyph->advance;
+  forEachGlyph(font, text, length, prefix, [&](const Glyph& glyph, bool) { width += glyph.advance; });
   return width;
+}
+
+// Calls visit(start, length) for each line of the text: lines end at '\n' (a '\r' before it is dropped)
+// unless the text is a single line.
+template <class Visit>
+void forEachLine(const unsigned char* bytes, int length, bool single, Visit visit) {
+  for (int start = 0;;) {
+    int end = start;
+    while (end < length && (single || bytes[end] != '\n')) ++end;
+    int stop = !single && end > start && bytes[end - 1] == '\r' && end < length ? end - 1 : end;
+    visit(start, stop - start);
+    if (end >= length) break;
+    start = end + 1;
+  }
 }
 
 struct Clip {
@@ -81,14 +86,45 @@ struct Clip {
   int paintedLeft = 0x7FFFFFFF, paintedTop = 0x7FFFFFFF, paintedRight = -0x7FFFFFFF,
       paintedBottom = -0x7FFFFFFF;
 
+  void painted(int x0, int y0, int x1, int y1) {
+    paintedLeft = std::min(paintedLeft, x0), paintedTop = std::min(paintedTop, y0);
+    paintedRight = std::max(paintedRight, x1), paintedBottom = std::max(paintedBottom, y1);
+  }
+
   // Paints surface pixels [x0, x1) x [y0, y1), cut to the clip.
   void fill(Surface& surface, int x0, int y0, int x1, int y1, uint32_t pixel) {
     x0 = std::max(x0, left), y0 = std::max(y0, top), x1 = std::min(x1, right), y1 = std::min(y1, bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) surface.at(x, y) = pixel;
-    paintedLeft = std::min(paintedLeft, x0), paintedTop = std::min(paintedTop, y0);
-    paintedRight = std::max(paintedRight, x1), paintedBottom = std::max(paintedBottom, y1);
+    for (int y = y0; y < y1; ++y) std::fill_n(&surface.at(x0, y), x1 - x0, pixel);
+    painted(x0, y0, x1, y1);
+  }
+
+  // Paints the set bits of glyph g with its top-left pixel at surface (gx, gy), cut to the clip. Bits
+  // are rows of bytes, the high bit of each byte leftmost.
+  void glyph(Surface& surface, const Font& font, const Glyph& g, int gx, int gy, uint32_t pixel) {
+    int c0 = std::max(0, left - gx), c1 = std::min<int>(g.width, right - gx);
+    int r0 = std::max(0, top - gy), r1 = std::min<int>(g.height, bottom - gy);
+    if (c0 >= c1) return;
+    for (int row = r0; row < r1; ++row) {
+      const auto* bits = &font.table->bits[g.offset + size_t(row) * size_t(g.pitch)];
+      uint32_t* line = &surface.at(0, gy + row) + gx;
+      int first = -1, last = -1;
+      // A byte at a time, visiting only the set bits of the columns within the clip.
+      for (int byte = c0 >> 3; byte <= (c1 - 1) >> 3; ++byte) {
+        unsigned set = bits[byte];
+        int base = byte * 8;
+        if (base < c0) set &= 0xFFu >> (c0 - base);
+        if (base + 8 > c1) set &= 0xFFu << (base + 8 - c1);
+        while (set) {
+          int column = base + std::countl_zero(static_cast<uint8_t>(set));
+          line[column] = pixel;
+          if (first < 0) first = column;
+          last = column;
+          set &= ~(0x80u >> (column - base));
+        }
+      }
+      if (first >= 0) painted(gx + first, gy + row, gx + last + 1, gy + row + 1);
+    }
   }
 };
 
@@ -142,22 +178,16 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   int length = count < 0 ? int(std::strlen(text)) : count;
   bool single = format & DT_SINGLELINE, prefix = !(format & DT_NOPREFIX);
 
-  std::vector<std::vector<Piece>> lines;
-  for (int start = 0;;) {
-    int end = start;
-    while (end < length && (single || bytes[end] != '\n')) ++end;
-    int stop = !single && end > start && bytes[end - 1] == '\r' && end < length ? end - 1 : end;
-    lines.push_back(layout(*font, bytes + start, stop - start, prefix));
-    if (end >= length) break;
-    start = end + 1;
-  }
+  int lineCount = 0, widest = 0;
+  forEachLine(bytes, length, single, [&](int start, int n) {
+    ++lineCount;
+    if (format & DT_CALCRECT) widest = std::max(widest, widthOf(*font, bytes + start, n, prefix));
+  });
   const TEXTMETRIC& tm = font->metrics;
-  int lineHeight = tm.tmHeight, textHeight = int(lines.size()) * lineHeight;
+  int lineHeight = tm.tmHeight, textHeight = lineCount * lineHeight;
 
   if (format & DT_CALCRECT) {
-    int width = 0;
-    for (const auto& line : lines) width = std::max(width, widthOf(line));
-    rect->right = int16_t(rect->left + width);
+    rect->right = int16_t(rect->left + widest);
     rect->bottom = int16_t(rect->top + textHeight);
     return textHeight;
   }
@@ -179,8 +209,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   Surface& surface = *target.surface;
   uint32_t ink = drawnPixel(target, dc->textColour), paper = drawnPixel(target, dc->bkColour);
 
-  for (const auto& line : lines) {
-    int width = widthOf(line);
+  forEachLine(bytes, length, single, [&](int start, int n) {
+    int width = widthOf(*font, bytes + start, n, prefix);
     int x = rect->left;
     if (format & DT_CENTER) {
       x = rect->left + (rect->right - rect->left - width) / 2;
@@ -190,17 +220,13 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     x += ox;
     int y = top + oy, baseline = y + tm.tmAscent;
     if (dc->bkMode == OPAQUE) clip.fill(surface, x, y, x + width, y + lineHeight, paper);
-    for (const Piece& piece : line) {
-      const Glyph& glyph = *piece.glyph;
-      int gx = x + glyph.left, gy = baseline - glyph.top;
-      for (int row = 0; row < glyph.height; ++row)
-        for (int column = 0; column < glyph.width; ++column)
-          if (font->bitAt(glyph, column, row)) clip.fill(surface, gx + column, gy + row, gx + column + 1, gy + row + 1, ink);
-      if (piece.underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
+    forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
+      clip.glyph(surface, *font, glyph, x + glyph.left, baseline - glyph.top, ink);
+      if (underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
       x += glyph.advance;
-    }
+    });
     top += lineHeight;
-  }
+  });
   if (clip.paintedRight > clip.paintedLeft)
     surface.markDirty(clip.paintedLeft, clip.paintedTop, clip.paintedRight, clip.paintedBottom);
   return textHeight;

@@ -55,8 +55,10 @@ void PresentAll() {
     Window* w = FindWindowRecord(hwnd);
     if (!w || !w->visible || !w->surface.hasDirty()) continue;
     Surface& s = w->surface;
-    b->present(b->self, w->native, s.pixels.data(), s.width, s.dirtyLeft, s.dirtyTop,
-               s.dirtyRight - s.dirtyLeft, s.dirtyBottom - s.dirtyTop);
+    for (int i = 0; i < s.dirtyAreaCount; ++i) {
+      const Surface::Area& a = s.dirtyAreas[size_t(i)];
+      b->present(b->self, w->native, s.pixels.data(), s.width, a.left, a.top, a.right - a.left, a.bottom - a.top);
+    }
     s.clearDirty();
   }
 }

@@ -1,0 +1,49 @@
+// Row spans: the inner loops of every raster operation. A run of one row's pixels is filled, copied or
+// combined with a pen or brush under a binary raster mode, a whole run at a time, so that solid fills and
+// plain copies cost what a memset or memcpy of the row costs. gdi_raster.cpp decides what goes where.
+#ifndef TALLIX_PLATFORM_GDI_SPAN_H
+#define TALLIX_PLATFORM_GDI_SPAN_H
+
+#include <array>
+#include <cstdint>
+
+#include "gdi/gdi_state.h"
+
+namespace gdi {
+
+// A binary raster mode (R2_*) with a fixed pen pixel p, as a function of the destination pixel d: each
+// bit of the result depends only on that bit of p and of d, so with p fixed it is 0, 1, d or not d, and
+// the result is (d & keep) ^ flip. Equal to the mode's truth table for every d.
+struct SpanOp {
+  uint32_t keep = 0, flip = 0;
+};
+SpanOp SpanOpOf(int mode, uint32_t pen);
+
+// A pen or brush under a raster mode, ready to paint spans: one operation when every pixel of the paint
+// is the same (a solid colour), else one for each of the 8 x 8 pattern positions.
+class SpanPainter {
+ public:
+  SpanPainter(const Paint& paint, int mode);
+  // Paints surface pixels [x0, x1) of row y (already clipped). On a monochrome surface each result is
+  // the nearer of black and white.
+  void paint(Surface& surface, int y, int x0, int x1) const;
+
+ private:
+  bool uniform_ = true;
+  SpanOp op_;
+  std::array<std::array<SpanOp, 8>, 8> ops_{};   // [row][column] as Paint::pixels
+  int phaseX_ = 0, phaseY_ = 0;
+};
+
+// How one row of a copy turns source pixels into destination pixels.
+enum class CopyKind {
+  Plain,        // the same pixel
+  Monochrome,   // the nearer of black and white
+  Expand,       // a monochrome source: black to `zero`, white to `one`
+};
+// Copies `count` pixels from `from` to `to` (which may overlap) converted by `kind`.
+void CopySpan(uint32_t* to, const uint32_t* from, int count, CopyKind kind, uint32_t zero, uint32_t one);
+
+}  // namespace gdi
+
+#endif  // TALLIX_PLATFORM_GDI_SPAN_H
