@@ -9,6 +9,8 @@ endif()
 
 set(expected
   bin/tallix
+  bin/tallix-headless
+  share/man/man1/tallix-headless.1
   share/applications/io.github.tallix.Tallix.desktop
   share/metainfo/io.github.tallix.Tallix.metainfo.xml
   share/man/man1/tallix.1
