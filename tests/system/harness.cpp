@@ -487,7 +487,7 @@ std::vector<unsigned long> VirtualDisplay::cardinals(unsigned long window, const
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 1 << 20, False, XA_CARDINAL, &type,
+  if (XGetWindowProperty(x_, window, XInternAtom(x_, property, False), 0, 1 << 20, False, AnyPropertyType, &type,
                          &format, &count, &after, &data) == Success &&
       data != nullptr && format == 32) {
     // Xlib hands 32-bit items over as longs.

@@ -110,7 +110,8 @@ class VirtualDisplay {
   unsigned long transientFor(unsigned long window);
   // Another program's window lies over this one for a moment and takes its pixels along.
   void coverBriefly(unsigned long window);
-  // A window property of 32-bit items (CARDINAL), such as _NET_WM_ICON; empty when it is not set.
+  // A window property of 32-bit items (CARDINAL, or a type of its own such as _MOTIF_WM_HINTS), such as
+  // _NET_WM_ICON; empty when it is not set.
   std::vector<unsigned long> cardinals(unsigned long window, const char* property);
   // The names of the atoms in a window property of type ATOM, such as _NET_WM_WINDOW_TYPE.
   std::vector<std::string> atoms(unsigned long window, const char* property);

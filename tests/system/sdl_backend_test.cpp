@@ -235,6 +235,10 @@ TEST_P(SdlBackendTest, ADialogGoesWhereThePlatformAsksAndIsTransientForItsOwner)
   std::vector<std::string> state = display_.atoms(dialogX, "_NET_WM_STATE");
   EXPECT_NE(std::find(state.begin(), state.end(), "_NET_WM_STATE_MODAL"), state.end());
   EXPECT_EQ(display_.atoms(ownerX, "_NET_WM_WINDOW_TYPE"), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
+  // The Motif hints (functions and decorations set): the main window moves, minimises and closes; the
+  // dialog only moves and closes. Neither maximises or resizes.
+  EXPECT_EQ(display_.cardinals(ownerX, "_MOTIF_WM_HINTS"), (std::vector<unsigned long>{3, 4 | 8 | 32, 2 | 8 | 16 | 32, 0, 0}));
+  EXPECT_EQ(display_.cardinals(dialogX, "_MOTIF_WM_HINTS"), (std::vector<unsigned long>{3, 4 | 32, 2 | 8 | 16, 0, 0}));
   int ox, oy, ow, oh, dx, dy, dw, dh;
   ASSERT_TRUE(display_.geometry(ownerX, &ox, &oy, &ow, &oh));
   ASSERT_TRUE(display_.geometry(dialogX, &dx, &dy, &dw, &dh));

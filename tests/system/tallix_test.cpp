@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "harness.h"
 #include "layout.h"
+#include "window_manager.h"
 
 namespace {
 
@@ -290,6 +292,88 @@ TEST_F(TallixTest, KeepsTheStateBetweenRunsWithTheOption) {
   ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
   expectShows(main_, reference(script));
   EXPECT_EQ(program_->err(), "");
+}
+
+// The same under openbox, for what a window manager decides.
+class TallixUnderOpenbox : public TallixTest {
+ protected:
+  void SetUp() override {
+    TallixTest::SetUp();
+    if (HasFatalFailure()) return;
+    manager_ = std::make_unique<WindowManager>(display_);
+    if (!manager_->ok()) FAIL() << manager_->error();
+  }
+  // The window manager's _NET_WM_ALLOWED_ACTIONS for the window, once it has set them.
+  std::vector<std::string> allowedActions(unsigned long window) {
+    std::vector<std::string> actions;
+    WaitFor([&] { return !(actions = display_.atoms(window, "_NET_WM_ALLOWED_ACTIONS")).empty(); }, 5s);
+    return actions;
+  }
+  static bool Has(const std::vector<std::string>& actions, const char* action) {
+    return std::find(actions.begin(), actions.end(), action) != actions.end();
+  }
+  std::unique_ptr<WindowManager> manager_;
+};
+
+// Neither the main window nor the About box nor the message box can be maximised or resized; the main
+// window can be minimised. (Openbox reads the Motif hints' functions only for resizing and moving, so it
+// still offers to minimise a dialog; the hints themselves are checked in the backend's tests.) The About
+// box's frame lands at the template's place, (148, 116) pixels from the main window's client area below
+// the menu bar.
+TEST_F(TallixUnderOpenbox, FramesOfferOnlyWhatEachWindowCanDoAndTheAboutBoxLandsInPlace) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  std::vector<std::string> main = allowedActions(main_);
+  ASSERT_FALSE(main.empty()) << "openbox set no allowed actions";
+  EXPECT_TRUE(Has(main, "_NET_WM_ACTION_MINIMIZE"));
+  EXPECT_TRUE(Has(main, "_NET_WM_ACTION_CLOSE"));
+  for (const char* absent : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+    EXPECT_FALSE(Has(main, absent)) << absent;
+
+  click(layout_->helpBar);
+  click(layout_->helpAbout);
+  unsigned long about = display_.waitWindow("About Tallix...");
+  ASSERT_NE(about, 0u);
+  std::vector<std::string> actions = allowedActions(about);
+  EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE"));
+  for (const char* absent : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+    EXPECT_FALSE(Has(actions, absent)) << absent;
+  std::vector<unsigned long> frame = display_.cardinals(about, "_NET_FRAME_EXTENTS");   // left, right, top, bottom
+  ASSERT_EQ(frame.size(), 4u);
+  int mx, my, mw, mh, ax, ay, aw, ah;
+  ASSERT_TRUE(display_.geometry(main_, &mx, &my, &mw, &mh));
+  ASSERT_TRUE(display_.geometry(about, &ax, &ay, &aw, &ah));
+  EXPECT_EQ(ax - int(frame[0]), mx + layout_->clientX + 148);
+  EXPECT_EQ(ay - int(frame[2]), my + layout_->clientY + 116);
+  key("Return");
+  ASSERT_TRUE(WaitFor([&] { return display_.findWindow("About Tallix...") == 0; }));
+
+  click({390, 100});
+  unsigned long box = display_.waitWindow("KeyHit 2");
+  ASSERT_NE(box, 0u);
+  actions = allowedActions(box);
+  EXPECT_TRUE(Has(actions, "_NET_WM_ACTION_CLOSE"));
+  for (const char* absent : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+    EXPECT_FALSE(Has(actions, absent)) << absent;
+  key("Return");
+}
+
+// Alt+Tab to another program and back, through the window manager, with the menu bar in keyboard mode.
+TEST_F(TallixUnderOpenbox, AltTabAwayAndBackEndsTheMenuSoTheNextClickCounts) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  if (FindTool("xlogo").empty()) FAIL() << "xlogo is not installed (scripts/deps installs x11-apps)";
+  Child other({"xlogo"}, display_.env());
+  ASSERT_NE(display_.waitWindow("xlogo"), 0u);
+  RunResult r = RunCommand({"xdotool", "windowactivate", "--sync", std::to_string(main_)}, display_.env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(WaitIdle(program_->pid()));
+  key("F10");
+  for (int i = 0; i < 2; ++i) {
+    key("alt+Tab");
+    std::this_thread::sleep_for(400ms);   // longer than the desktop library waits before it believes a focus change
+    ASSERT_TRUE(WaitIdle(program_->pid()));
+  }
+  press(125);
+  expectShows(main_, reference(pressLine(125)));
 }
 
 TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {

@@ -263,6 +263,8 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
     SDL_SetWindowModalFor(sdl, owner->sdl);
     MarkAsModalDialog(sdl);
   }
+  // A fixed-size window has nothing to maximise, and a dialog nothing to minimise.
+  OfferWindowFunctions(sdl, desc->resizable, desc->minimisable && owner == nullptr);
 
   BackendWindow id = s.nextWindow++;
   NativeWindow& window = s.windows[id];

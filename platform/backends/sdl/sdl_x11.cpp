@@ -53,6 +53,36 @@ float DesktopDpi() {
   return dpi;
 }
 
+void OfferWindowFunctions(SDL_Window* window, bool resizable, bool minimisable) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!OnX11() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  // The Motif hints: flags, functions, decorations, input mode, status (32-bit items each).
+  enum : long {
+    HintFunctions = 1, HintDecorations = 2,
+    FunctionResize = 2, FunctionMove = 4, FunctionMinimise = 8, FunctionMaximise = 16, FunctionClose = 32,
+    DecorBorder = 2, DecorResizeHandles = 4, DecorTitle = 8, DecorMenu = 16, DecorMinimise = 32,
+    DecorMaximise = 64,
+  };
+  long functions = FunctionMove | FunctionClose;
+  long decorations = DecorBorder | DecorTitle | DecorMenu;
+  if (minimisable) functions |= FunctionMinimise, decorations |= DecorMinimise;
+  if (resizable) {
+    functions |= FunctionResize | FunctionMaximise;
+    decorations |= DecorResizeHandles | DecorMaximise;
+  }
+  long hints[5] = {HintFunctions | HintDecorations, functions, decorations, 0, 0};
+  Display* x = info.info.x11.display;
+  Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(x, info.info.x11.window, motif, motif, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(hints), 5);
+  XFlush(x);
+#else
+  (void)window, (void)resizable, (void)minimisable;
+#endif
+}
+
 void MarkAsModalDialog(SDL_Window* window) {
 #ifdef TALLIX_SDL_WITH_XLIB
   SDL_SysWMinfo info;

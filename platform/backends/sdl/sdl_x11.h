@@ -14,6 +14,11 @@ float DesktopDpi();
 // transient for, so that it is placed, decorated and stacked as one. SDL2 marks every window "normal".
 void MarkAsModalDialog(SDL_Window* window);
 
+// Tells the window manager which of its functions and buttons the (not yet shown) window offers: moving
+// and closing always, minimising when `minimisable`, resizing and maximising when `resizable`. SDL2 asks
+// for every decoration. Through the Motif hints, which the common X window managers read.
+void OfferWindowFunctions(SDL_Window* window, bool resizable, bool minimisable);
+
 // Keeps a race inside SDL2 from ending the program: while it waits for events SDL wakes itself with a
 // message sent, over a second connection, to the newest shown window; when that is a dialog the program
 // has just closed, the X server answers BadWindow, and Xlib's default handler exits. That one error is
