@@ -30,6 +30,7 @@ struct BackendEvent {
     Quit,        // no more input will ever come (end of script, desktop session ending)
     FocusIn,     // the window got the keyboard focus
     FocusOut,    // the window lost the keyboard focus (to another program, or to another of our windows)
+    Readable,    // a descriptor handed to watchFd can be read (fd); not input of any window
   };
   Type type = Quit;
   BackendWindow window = 0;   // mouse events: 0 when the pointer is over no window of the program
@@ -43,6 +44,7 @@ struct BackendEvent {
   // Escape need none: the platform knows their control characters. key 0 with a character: text that
   // came without a key press of its own (an input method's), which has no KeyUp.
   char32_t character = 0;
+  int fd = -1;              // Readable only
 };
 
 struct BackendWindowDesc {
@@ -91,6 +93,11 @@ struct Backend {
   void (*clearClipboard)(void* self);
   // Where the window's picture (0, 0) lies on the screen.
   void (*windowPosition)(void* self, BackendWindow window, int* x, int* y);
+  // Optional: nullptr when the backend can wait for nothing but its input (the platform then does
+  // without whatever needed it). Adds fd to what waitEvent waits for (watch true) or takes it away;
+  // while a watched fd can be read, waitEvent returns a Readable event for it instead of blocking, so
+  // the caller must read it (or stop watching it). The backend never reads, writes or closes it.
+  void (*watchFd)(void* self, int fd, bool watch);
 };
 
 #endif  // TALLIX_PLATFORM_BACKEND_H

@@ -226,6 +226,7 @@ class MenuMode {
           if (event.window == 0 || event.window == w->native) key(event);
           break;
         case BackendEvent::KeyUp:
+        case BackendEvent::Readable:   // served inside WaitBackendEvent, never seen here
           break;
       }
     }

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 #include "harness.h"
 #include "sdl_backend.h"
 
@@ -330,6 +332,39 @@ TEST_P(SdlBackendTest, ClipboardIsSharedWithOtherPrograms) {
   Child writer({"xclip", "-i", "-quiet", "-selection", "clipboard"}, display_.env(), "123.5", false);
   std::string text;
   EXPECT_TRUE(WaitFor([&] { return b_->getClipboardText(b_->self, &text) && text == "123.5"; })) << text;
+}
+
+// A descriptor the platform watches wakes the wait from another thread's write, with or without a
+// window shown, and is reported until it has been read; input keeps coming while it is watched.
+TEST_P(SdlBackendTest, AWatchedDescriptorWakesTheWaitUntilItIsRead) {
+  ASSERT_NE(b_->watchFd, nullptr);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  b_->watchFd(b_->self, pipeFds[0], true);
+  auto isReadable = [&](const BackendEvent& e) { return e.type == BackendEvent::Readable && e.fd == pipeFds[0]; };
+  for (bool withWindow : {false, true}) {
+    if (withWindow) {
+      ASSERT_NE(open("Watch test", TestPattern()), 0);
+      ASSERT_NE(display_.waitWindow("Watch test"), 0u);
+    }
+    std::thread writer([&] {
+      std::this_thread::sleep_for(100ms);
+      ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    });
+    EXPECT_TRUE(next(isReadable)) << withWindow;
+    writer.join();
+    EXPECT_TRUE(next(isReadable)) << "still readable";
+    char c;
+    ASSERT_EQ(read(pipeFds[0], &c, 1), 1);
+  }
+  unsigned long window = display_.findWindow("Watch test");
+  xdotool({"mousemove", "--window", std::to_string(window), "5", "5", "click", "1"});
+  BackendEvent found;
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::Readable || e.type == BackendEvent::MouseDown; }, &found));
+  EXPECT_EQ(found.type, BackendEvent::MouseDown);
+  b_->watchFd(b_->self, pipeFds[0], false);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, SdlBackendTest, ::testing::Values(1, 2),

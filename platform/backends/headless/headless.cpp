@@ -3,6 +3,7 @@
 #include "headless.h"
 
 #include <png.h>
+#include <poll.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,10 @@ struct HeadlessBackend::State {
   int mainWindowsMade = 0;
   std::deque<BackendEvent> queue;
   Source source;
+  int sourceFd = -1;
+  std::function<bool()> readAhead;
+  std::vector<int> watched;
+  size_t rotate = 0;   // where the search for a ready watched descriptor starts, for fairness
   std::optional<std::string> clipboard;
   std::optional<StoredImage> cursor;   // nullopt: the arrow
   std::map<BackendWindow, StoredImage> icons;
@@ -111,13 +116,42 @@ struct HeadlessBackend::State {
     }
   }
 
+  // With the queue empty: a watched descriptor that can be read, waiting for it (and the source's input)
+  // when the source would otherwise block.
+  bool readable(BackendEvent* event) {
+    if (watched.empty()) return false;
+    bool block = sourceFd >= 0 && !(readAhead && readAhead());
+    std::vector<pollfd> fds;
+    for (int fd : watched) fds.push_back({fd, POLLIN, 0});
+    if (block) fds.push_back({sourceFd, POLLIN, 0});
+    int n;
+    do {
+      n = ::poll(fds.data(), fds.size(), block ? -1 : 0);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    for (size_t k = 0; k < watched.size(); ++k) {
+      size_t i = (rotate + k) % watched.size();
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+      rotate = i + 1;
+      *event = BackendEvent{};
+      event->type = BackendEvent::Readable;
+      event->fd = watched[i];
+      return true;
+    }
+    return false;
+  }
+
   bool wait(BackendEvent* event) {
-    if (queue.empty() && source) {
+    // A source that returns true without queueing anything has nothing yet: ask it again, serving the
+    // watched descriptors in between.
+    while (queue.empty()) {
+      if (readable(event)) return true;
+      if (!source) return false;
       // A sentinel window id tells whether the source filled the event itself (ids are never negative).
       BackendEvent filled;
       filled.window = -1;
-      bool more = source(&filled);
-      if (more && filled.window != -1) queue.push_back(filled);
+      if (!source(&filled)) break;
+      if (filled.window != -1) queue.push_back(filled);
     }
     if (queue.empty()) return false;
     *event = queue.front();
@@ -162,6 +196,11 @@ HeadlessBackend::HeadlessBackend() : state_(std::make_unique<State>()) {
   };
   t.setClipboardText = [](void* self, const std::string& utf8) { (*static_cast<State*>(self)).clipboard = utf8; };
   t.clearClipboard = [](void* self) { (*static_cast<State*>(self)).clipboard.reset(); };
+  t.watchFd = [](void* self, int fd, bool watch) {
+    auto& watched = (*static_cast<State*>(self)).watched;
+    watched.erase(std::remove(watched.begin(), watched.end(), fd), watched.end());
+    if (watch && fd >= 0) watched.push_back(fd);
+  };
   t.windowPosition = [](void* self, BackendWindow window, int* x, int* y) {
     const Picture* picture = (*static_cast<State*>(self)).find(window);
     if (x) *x = picture ? picture->x : 0;
@@ -174,6 +213,11 @@ HeadlessBackend::~HeadlessBackend() = default;
 Backend* HeadlessBackend::table() { return &state_->table; }
 
 void HeadlessBackend::setSource(Source source) { state_->source = std::move(source); }
+
+void HeadlessBackend::setSourceInput(int fd, std::function<bool()> readAhead) {
+  state_->sourceFd = fd;
+  state_->readAhead = std::move(readAhead);
+}
 
 void HeadlessBackend::push(const BackendEvent& event) { state_->queue.push_back(event); }
 

@@ -25,10 +25,15 @@ class HeadlessBackend {
   Backend* table();
 
   // Input: waitEvent takes queued events first; with the queue empty it asks the source, which may push
-  // events or fill *event itself and return true, or return false for "no more input". Without a source an
-  // empty queue means no more input.
+  // events or fill *event itself and return true, return true with nothing queued for "nothing yet, ask
+  // again", or return false for "no more input". Without a source an empty queue means no more input.
   using Source = std::function<bool(BackendEvent* event)>;
   void setSource(Source source);
+  // A source that reads a descriptor (a script on a pipe) names it, with a test for input it has read
+  // ahead already: while it has none, an empty queue waits for that descriptor and the watched ones
+  // together, so that the program serves what it watches while its script waits. Without it, watched
+  // descriptors are only checked, never waited for.
+  void setSourceInput(int fd, std::function<bool()> readAhead);
   void push(const BackendEvent& event);
 
   // Open windows in the order they were created (the last one is the topmost).

@@ -12,7 +12,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sdl_desktop.h"
 #include "sdl_input.h"
+#include "sdl_wait.h"
 #include "sdl_x11.h"
 
 namespace {
@@ -39,8 +41,11 @@ struct SdlBackend::State {
   std::unordered_map<uint64_t, SDL_Cursor*> cursors;
   std::vector<uint32_t> scaled;   // scratch rows for present
   bool quitSeen = false;
+  // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
+  std::unique_ptr<SdlWaiter> waiter;
 
   ~State() {
+    waiter.reset();   // its thread may push events: it goes before SDL does
     for (auto& [id, window] : windows) SDL_DestroyWindow(window.sdl);
     for (auto& [hash, cursor] : cursors) SDL_FreeCursor(cursor);
     SDL_Quit();
@@ -350,16 +355,33 @@ void SetIconImpl(void* self, BackendWindow id, const BackendImage* icon) {
   SDL_FreeSurface(surface);
 }
 
+// Who watches a descriptor (SdlWaiter tags): the platform's are reported as Readable events.
+constexpr int kPlatformFd = 0;
+
 bool WaitEventImpl(void* self, BackendEvent* event) {
   auto& s = Self(self);
   if (s.quitSeen) return false;
   SDL_Event e;
-  while (SDL_WaitEvent(&e)) {
-    if (s.translate(e, event)) return true;
+  int fd = -1, tag = 0;
+  for (;;) {
+    switch (s.waiter->wait(&e, &fd, &tag)) {
+      case SdlWaiter::Result::Readable:
+        if (tag != kPlatformFd) continue;
+        *event = BackendEvent{};
+        event->type = BackendEvent::Readable;
+        event->fd = fd;
+        return true;
+      case SdlWaiter::Result::Event:
+        if (s.translate(e, event)) return true;
+        continue;
+      case SdlWaiter::Result::Gone:
+        // SDL's wait fails only when the event system is gone: nothing more will come.
+        return false;
+    }
   }
-  // SDL_WaitEvent fails only when the event system is gone: nothing more will come.
-  return false;
 }
+
+void WatchFdImpl(void* self, int fd, bool watch) { Self(self).waiter->watch(fd, kPlatformFd, watch); }
 
 bool GetClipboardTextImpl(void*, std::string* utf8) {
   if (!SDL_HasClipboardText()) return false;
@@ -444,6 +466,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   SDL_StopTextInput();
 
   auto state = std::make_unique<State>();
+  state->waiter = std::make_unique<SdlWaiter>();
   float dpi = DesktopDpi();
   const char* setting = std::getenv("TALLIX_SCALE");
   bool ignored = false;
@@ -465,6 +488,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   t.setClipboardText = SetClipboardTextImpl;
   t.clearClipboard = ClearClipboardImpl;
   t.windowPosition = WindowPositionImpl;
+  if (state->waiter->ok()) t.watchFd = WatchFdImpl;
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
 
@@ -482,4 +506,8 @@ void SdlBackend::screenSize(int* width, int* height) const {
   SDL_GetDisplayBounds(0, &bounds);
   *width = bounds.w / state_->scale;
   *height = bounds.h / state_->scale;
+}
+
+std::string SdlBackend::desktop() const {
+  return DesktopName(SDL_GetCurrentVideoDriver(), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
 }

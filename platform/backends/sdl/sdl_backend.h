@@ -29,6 +29,8 @@ class SdlBackend {
   int scale() const;
   // The desktop's size in program pixels (the screen size the program should be told).
   void screenSize(int* width, int* height) const;
+  // The desktop the windows appear on (PlatformOptions::desktop); empty when it cannot be told.
+  std::string desktop() const;
 
   struct State;
 

@@ -2,6 +2,7 @@
 #include "headless.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -94,4 +95,44 @@ TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   const std::string written = ::testing::TempDir() + "tallix_headless_main.png";
   EXPECT_TRUE(headless.writePng(main, written));
   std::remove(written.c_str());
+}
+
+// A watched descriptor is reported while it can be read, before the source is asked; a source that
+// reads a descriptor of its own is asked only once that descriptor (or a line read ahead) has input.
+TEST(HeadlessBackendTest, WatchedDescriptorsAreReportedWhileTheScriptWaits) {
+  HeadlessBackend headless;
+  Backend* b = headless.table();
+  ASSERT_NE(b->watchFd, nullptr);
+  int watched[2], script[2];
+  ASSERT_EQ(pipe(watched), 0);
+  ASSERT_EQ(pipe(script), 0);
+  int asked = 0;
+  headless.setSource([&](BackendEvent*) {
+    ++asked;
+    char c;
+    return read(script[0], &c, 1) == 1 && c != 'q';
+  });
+  headless.setSourceInput(script[0], [] { return false; });
+  b->watchFd(b->self, watched[0], true);
+
+  ASSERT_EQ(write(watched[1], "x", 1), 1);
+  BackendEvent e;
+  ASSERT_TRUE(b->waitEvent(b->self, &e));
+  EXPECT_EQ(e.type, BackendEvent::Readable);
+  EXPECT_EQ(e.fd, watched[0]);
+  EXPECT_EQ(asked, 0);
+  char c;
+  ASSERT_EQ(read(watched[0], &c, 1), 1);
+
+  // Nothing watched is readable: the script's input goes to the source, which queues nothing ("ask
+  // again") and then ends the input.
+  ASSERT_EQ(write(script[1], "aq", 2), 2);
+  EXPECT_FALSE(b->waitEvent(b->self, &e));
+  EXPECT_EQ(asked, 2);
+
+  b->watchFd(b->self, watched[0], false);
+  ASSERT_EQ(write(watched[1], "x", 1), 1);
+  headless.setSource(nullptr);
+  EXPECT_FALSE(b->waitEvent(b->self, &e));   // no longer watched
+  for (int fd : {watched[0], watched[1], script[0], script[1]}) close(fd);
 }
