@@ -88,26 +88,27 @@ bool CreateSharedObjects(HINSTANCE instance) {
   return RegisterCalcClass(instance);
 }
 
-// A later instance reads the shared values from the same variables of the running one.
+// A later instance reads the shared values from the same variables of the running one. A running
+// instance that cannot answer leaves this one without its brushes, cursors and accelerators: that is a
+// failed start like any other.
 template <class T>
-void TakeOver(HINSTANCE previous, T* variable) {
+bool TakeOver(HINSTANCE previous, T* variable) {
   static_assert(sizeof(T) == 2);
-  GetInstanceData(previous, reinterpret_cast<BYTE*>(variable), 2);
+  return GetInstanceData(previous, reinterpret_cast<BYTE*>(variable), 2) == 2;
 }
 
-void TakeOverSharedObjects(HINSTANCE instance, HINSTANCE previous) {
-  TakeOver(previous, &CharHeight);
-  TakeOver(previous, &CharWidth);
-  TakeOver(previous, &ColourDisplay);
-  TakeOver(previous, &WhiteBrush);
-  TakeOver(previous, &BlackBrush);
-  TakeOver(previous, &FaceBrush);
-  TakeOver(previous, &ArrowCursor);
-  TakeOver(previous, &KeypadCursor);
-  TakeOver(previous, &AccelTable);
+bool TakeOverSharedObjects(HINSTANCE instance, HINSTANCE previous) {
+  if (!TakeOver(previous, &CharHeight) || !TakeOver(previous, &CharWidth) ||
+      !TakeOver(previous, &ColourDisplay) || !TakeOver(previous, &WhiteBrush) ||
+      !TakeOver(previous, &BlackBrush) || !TakeOver(previous, &FaceBrush) ||
+      !TakeOver(previous, &ArrowCursor) || !TakeOver(previous, &KeypadCursor) ||
+      !TakeOver(previous, &AccelTable)) {
+    return false;
+  }
   LoadString(instance, 1, AppName, AppNameSize);
   ComputeDisplayRect();
   InitEngine();
+  return true;
 }
 
 }  // namespace
@@ -123,8 +124,9 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmd
       FreeScreenObjects();
       return 0;
     }
-  } else {
-    TakeOverSharedObjects(hInstance, hPrevInstance);
+  } else if (!TakeOverSharedObjects(hInstance, hPrevInstance)) {
+    FreeScreenObjects();
+    return 0;
   }
 
   HWND hwnd = CreateWindow("TALLIX", "Tallix", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,

@@ -34,10 +34,12 @@ int main(int argc, char** argv) {
   if (features.keyboard) backend->enableTextInput();
   PlatformOptions options;
   backend->screenSize(&options.screenWidth, &options.screenHeight);
+  // Instances of the program on one desktop share the screen objects the first of them made.
+  options.desktop = backend->desktop();
   HINSTANCE instance = PlatformStart(backend->table(), options);
   RegisterResources(&TallixResources);
   static char commandLine[] = "";
-  int result = WinMain(instance, HINSTANCE(), commandLine, SW_SHOWNORMAL);
+  int result = WinMain(instance, PlatformPreviousInstance(), commandLine, SW_SHOWNORMAL);
   PlatformStop();
   return result;
 }

@@ -84,7 +84,7 @@ std::string Double(double value) {
 
 }  // namespace
 
-ScriptDriver::ScriptDriver(HeadlessBackend& backend, HINSTANCE instance, std::istream& script,
+ScriptDriver::ScriptDriver(HeadlessBackend& backend, HINSTANCE instance, LineReader& script,
                            std::FILE* out)
     : backend_(backend), instance_(instance), script_(script), out_(out) {}
 
@@ -94,8 +94,13 @@ bool ScriptDriver::nextInput(BackendEvent*) {
     laterStages_.pop_front();
     return true;
   }
+  bool ranAny = false;
   while (!scriptEnded_) {
-    if (!std::getline(script_, line_)) {
+    // Before waiting for the next line, hand control back: the program waits for it instead, serving
+    // the other instances of the program meanwhile.
+    if (ranAny && !script_.ready()) return true;
+    ranAny = true;
+    if (!script_.next(&line_)) {
       scriptEnded_ = true;
       break;
     }

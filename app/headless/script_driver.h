@@ -7,16 +7,16 @@
 
 #include <cstdio>
 #include <deque>
-#include <istream>
 #include <string>
 #include <vector>
 
 #include "headless.h"
+#include "line_reader.h"
 #include "win16.h"
 
 class ScriptDriver {
  public:
-  ScriptDriver(HeadlessBackend& backend, HINSTANCE instance, std::istream& script, std::FILE* out);
+  ScriptDriver(HeadlessBackend& backend, HINSTANCE instance, LineReader& script, std::FILE* out);
 
   // The backend's source: pushes the events of the next input command and returns true, or returns
   // false once the script has ended and no window is left. A bad line ends the process with status 2.
@@ -47,7 +47,7 @@ class ScriptDriver {
 
   HeadlessBackend& backend_;
   HINSTANCE instance_;
-  std::istream& script_;
+  LineReader& script_;
   std::FILE* out_;
   int lineNumber_ = 0;
   std::string line_;

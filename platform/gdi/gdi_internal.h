@@ -21,5 +21,7 @@ bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* cli
 void GdiSetScreen(int numColours, int width, int height);
 // Frees every object and DC, so that the platform can start afresh.
 void GdiReset();
+// A lone instance's brushes not yet deleted (with a module, the registry counts the shared ones).
+int GdiLocalSharedObjects();
 
 #endif  // TALLIX_PLATFORM_GDI_INTERNAL_H

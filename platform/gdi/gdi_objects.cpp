@@ -2,11 +2,14 @@
 // attributes, and the screen's settings. Drawing lives in gdi_raster.cpp and gdi_text.cpp.
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_state.h"
+#include "kernel/kernel_internal.h"
+#include "kernel/module_registry.h"
 
 namespace gdi {
 namespace {
@@ -18,10 +21,48 @@ struct Screen {
 Screen screen;
 
 // Every handle indexes this table; 0 is never used. Freed slots are reused only after the allocator has
-// gone once round the whole table, so that a stale handle rarely names a new object.
+// gone once round its range, so that a stale handle rarely names a new object. The instance's own
+// objects take handles below kFirstSharedHandle; brushes, which every instance of the module may use,
+// take theirs from the module (above it), and the table keeps a copy of those the instance has met.
 constexpr int kSlots = 0x10000;
+constexpr uint16_t kFirstShared = kernel::kFirstSharedHandle;
 std::vector<std::unique_ptr<Object>> slots;
 uint16_t nextHandle = 1;
+uint16_t nextShared = kFirstShared;   // a lone instance's own round-robin over the shared range
+uint64_t sharedVersion = 0;           // the module table's version the copies were checked against
+
+// What the registry keeps of a brush: style, colour (little-endian) and the pattern rows.
+constexpr uint8_t kBrushKind = 1;
+constexpr size_t kBrushBytes = 1 + 4 + 8;
+
+std::vector<uint8_t> describe(const Brush& brush) {
+  std::vector<uint8_t> data{uint8_t(brush.style)};
+  for (int i = 0; i < 4; ++i) data.push_back(uint8_t(brush.colour >> (8 * i)));
+  data.insert(data.end(), brush.pattern.begin(), brush.pattern.end());
+  return data;
+}
+
+// A brush from another instance's description; nothing for one that does not describe a brush.
+std::optional<Brush> brushFrom(const kernel::SharedObject& object) {
+  const auto& d = object.data;
+  if (object.kind != kBrushKind || d.size() != kBrushBytes || d[0] > Brush::Null) return std::nullopt;
+  Brush brush;
+  brush.style = Brush::Style(d[0]);
+  brush.colour = (uint32_t(d[1]) | uint32_t(d[2]) << 8 | uint32_t(d[3]) << 16 | uint32_t(d[4]) << 24) & 0xFFFFFF;
+  std::copy(d.begin() + 5, d.end(), brush.pattern.begin());
+  return brush;
+}
+
+// Drops the copies of shared brushes that another instance has deleted since the last look.
+void syncShared(kernel::ModuleRegistry& module) {
+  uint64_t version = module.version();
+  if (version == sharedVersion) return;
+  sharedVersion = version;
+  std::vector<uint16_t> live = module.objectHandles();
+  for (size_t handle = kFirstShared; handle < slots.size(); ++handle) {
+    if (slots[handle] && std::find(live.begin(), live.end(), uint16_t(handle)) == live.end()) slots[handle].reset();
+  }
+}
 
 // GetStockObject indices 0..13, and the 1x1 monochrome bitmap every memory DC starts with.
 constexpr int kStockCount = SYSTEM_FONT + 1;
@@ -36,9 +77,9 @@ constexpr size_t kSpareRecords = 8;
 
 uint16_t add(Object object) {
   if (slots.empty()) slots.resize(kSlots);
-  for (int tried = 0; tried < kSlots - 1; ++tried) {
+  for (int tried = 0; tried < kFirstShared - 1; ++tried) {
     uint16_t handle = nextHandle;
-    nextHandle = nextHandle == kSlots - 1 ? 1 : uint16_t(nextHandle + 1);
+    nextHandle = nextHandle == kFirstShared - 1 ? 1 : uint16_t(nextHandle + 1);
     if (!slots[handle]) {
       if (spareRecords.empty()) {
         slots[handle] = std::make_unique<Object>(std::move(object));
@@ -51,6 +92,27 @@ uint16_t add(Object object) {
     }
   }
   return 0;
+}
+
+// A brush every instance of the module can use: its handle comes from the module's table, which keeps
+// its description until an instance deletes it.
+uint16_t addShared(const Brush& brush) {
+  if (slots.empty()) slots.resize(kSlots);
+  uint16_t handle = 0;
+  if (kernel::ModuleRegistry* module = KernelModule()) {
+    handle = module->addObject(kBrushKind, describe(brush));
+  } else {
+    for (int tried = 0; tried < kSlots - kFirstShared && !handle; ++tried) {
+      uint16_t candidate = nextShared;
+      nextShared = nextShared == kSlots - 1 ? kFirstShared : uint16_t(nextShared + 1);
+      if (!slots[candidate]) handle = candidate;
+    }
+  }
+  if (!handle) return 0;
+  Object object;
+  object.data = brush;
+  slots[handle] = std::make_unique<Object>(std::move(object));
+  return handle;
 }
 
 // Creating objects can only fail on allocation; the callers turn that into their 0 result.
@@ -99,7 +161,8 @@ void hold(uint16_t handle) {
 void release(uint16_t handle) {
   Object* object = find(handle);
   if (!object) return;
-  --object->selections;
+  // A shared brush's copy may have been fetched afresh after this DC took it, uncounted.
+  if (object->selections > 0) --object->selections;
   if (auto* bitmap = std::get_if<Bitmap>(&object->data)) bitmap->selectedIn = 0;
 }
 
@@ -140,6 +203,19 @@ HBITMAP newBitmap(Surface surface) {
 
 Object* find(uint16_t handle) {
   makeStock();
+  if (handle >= kFirstShared) {
+    kernel::ModuleRegistry* module = KernelModule();
+    if (module) syncShared(*module);
+    if (!slots[handle] && module) {
+      // A brush another instance made: its description is in the module's table.
+      std::optional<kernel::SharedObject> shared = module->findObject(handle);
+      std::optional<Brush> brush = shared ? brushFrom(*shared) : std::nullopt;
+      if (!brush) return nullptr;
+      Object object;
+      object.data = *brush;
+      slots[handle] = std::make_unique<Object>(std::move(object));
+    }
+  }
   return handle && handle < slots.size() ? slots[handle].get() : nullptr;
 }
 
@@ -239,10 +315,18 @@ void GdiSetScreen(int numColours, int width, int height) {
   screen.width = width, screen.height = height;
 }
 
+int GdiLocalSharedObjects() {
+  int count = 0;
+  for (size_t handle = kFirstShared; handle < slots.size(); ++handle) count += slots[handle] != nullptr;
+  return count;
+}
+
 void GdiReset() {
   slots.clear();
   spareRecords.clear();
   nextHandle = 1;
+  nextShared = kFirstShared;
+  sharedVersion = 0;
   stockHandles.fill(0);
   defaultBitmap = 0;
   stockMade = false;
@@ -326,7 +410,7 @@ HBRUSH CreateSolidBrush(COLORREF colour) {
   if (faults::Injected("CreateSolidBrush")) return HBRUSH();
   Brush brush;
   brush.colour = colour & 0xFFFFFF;
-  return HBRUSH(addObject(brush));
+  return HBRUSH(addShared(brush));
 }
 
 // The brush copies the bits, so the bitmap may go at once. A colour bitmap's pixels count as 1 where they
@@ -342,7 +426,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
     for (int column = 0; column < 8; ++column)
       if (nearestMono(surface.at(column % surface.width, row % surface.height)))
         brush.pattern[row] |= uint8_t(0x80 >> column);
-  return HBRUSH(addObject(brush));
+  return HBRUSH(addShared(brush));
 }
 
 // The pattern is aligned to the DC's brush origin whenever it is drawn, so there is nothing to reset.
@@ -390,6 +474,10 @@ BOOL DeleteObject(HGDIOBJ obj) {
   Object* object = find(obj.value);
   if (!object || object->stock || object->selections > 0 || std::holds_alternative<DC>(object->data))
     return FALSE;
+  // A shared brush is gone for every instance; the others drop their copies when they next look.
+  if (obj.value >= kFirstShared) {
+    if (kernel::ModuleRegistry* module = KernelModule()) module->removeObject(obj.value);
+  }
   slots[obj.value].reset();
   return TRUE;
 }

@@ -13,13 +13,28 @@ struct Backend;
 struct PlatformOptions {
   int numColours = 16;   // what GetDeviceCaps(NUMCOLORS) reports: 16 colour, 2 monochrome
   int screenWidth = 1024, screenHeight = 768;   // HORZRES, VERTRES, SM_CXSCREEN, SM_CYSCREEN
+  // The desktop the program runs on (say "x11::0" or "headless:NAME"): processes of this executable on
+  // the same desktop are instances of one module and find each other. Empty: this process runs alone.
+  std::string desktop;
 };
 
 // Starts the platform on `backend` (which must outlive PlatformStop). Returns the instance handle to pass
-// to WinMain as hInstance (hPrevInstance is NULL: every process is a first instance).
+// to WinMain as hInstance. The process joins its module's running instances when options.desktop names
+// one and the backend can watch descriptors (Backend::watchFd); otherwise it is a lone first instance.
 HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options);
-// Destroys what is left (windows, DCs, objects) so that the platform can be started again.
+// What to pass to WinMain as hPrevInstance: a running instance of the module, NULL when none runs.
+HINSTANCE PlatformPreviousInstance();
+// Destroys what is left (windows, DCs, objects) and leaves the module, so that the platform can be
+// started again.
 void PlatformStop();
+
+// The module as this instance sees it: running instances (this one included) and the shared objects
+// (brushes) that no instance has deleted yet.
+struct PlatformModuleState {
+  int instances = 0;
+  int sharedObjects = 0;
+};
+PlatformModuleState PlatformModule();
 
 // Host-side queries for drivers and tests.
 // The backend window that shows hwnd's picture, and where hwnd's client area starts in that picture.

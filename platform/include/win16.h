@@ -376,11 +376,14 @@ constexpr int IDCANCEL = 2;
 
 // ---- KERNEL --------------------------------------------------------------------------------------------
 
-// Copies cbData bytes from the same address in the data of instance hInstance into pData. Every instance
-// of a module runs in this one process and shares its globals, so the bytes are copied from pData itself
-// when hInstance is a running instance. Returns the count copied, 0 for an unknown instance.
+// Copies cbData bytes of the same variable in the data of instance hInstance into pData. For this instance
+// the bytes are already there. Another instance of the module (a process of the same executable on the
+// same desktop) is asked, and answers while it waits for messages; pData must lie in the executable's
+// data (its globals). Returns the count copied; 0 for an unknown instance, for pData outside the data, or
+// when the other instance does not answer within about 2 seconds (later calls to it then fail at once).
 int GetInstanceData(HINSTANCE hInstance, BYTE* pData, int cbData);
-// Number of running instances of the module (1 while only this one runs); 0 for an unknown one.
+// Number of running instances of hInstance's module (1 while only this one runs), counting only those
+// still alive; 0 for an unknown instance.
 int GetModuleUsage(HINSTANCE hInstance);
 // The procedure itself: there are no thunks here. Never fails for a non-null procedure.
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE hInstance);
@@ -404,8 +407,9 @@ LPSTR lstrcpy(LPSTR dst, LPCSTR src);  // copies with the NUL; returns dst
 
 // ---- USER: classes, windows, messages ------------------------------------------------------------------
 
-// Registers a class for this process. Fails (returns 0) on a null record, a missing name or window
-// procedure, or a name already registered.
+// Registers a class for the module: every instance of it may create windows of the class. Fails
+// (returns 0) on a null record, a missing name or window procedure, or a name already registered by any
+// instance.
 BOOL RegisterClass(const WNDCLASS* wc);
 // Creates a top-level window of a registered class; sends WM_CREATE (creation is abandoned, returning 0,
 // when the procedure returns -1) and then WM_SIZE with the client size. The window is hidden until
@@ -454,7 +458,8 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // ---- USER: resources, cursors, icons -------------------------------------------------------------------
 
 // The resources are those the program registered (win16res.h). NULL instance with IDC_ARROW gives the
-// system arrow. Each returns 0 for a resource that is not there.
+// system arrow. Each returns 0 for a resource that is not there. A cursor, icon or accelerator table has
+// the same handle in every instance of the module, so an instance may use the handles another loaded.
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
 HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
@@ -507,7 +512,9 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 // NUMCOLORS: 16 on a colour screen, 2 on a monochrome one (a host setting); BITSPIXEL, PLANES, HORZRES,
 // VERTRES as the screen has them; 0 for an unknown index.
 int GetDeviceCaps(HDC hdc, int index);
-HGDIOBJ GetStockObject(int index);   // 0 for an unknown index; stock objects are never deleted
+// 0 for an unknown index; stock objects are never deleted, and each has the same handle in every
+// instance and every run.
+HGDIOBJ GetStockObject(int index);
 
 HDC CreateCompatibleDC(HDC hdc);  // a memory DC holding a 1x1 monochrome bitmap; 0 when out of DCs
 BOOL DeleteDC(HDC hdc);
@@ -516,6 +523,8 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // A bitmap from bits: each scan line is padded to a multiple of 16 bits, the first byte's high bit is
 // the leftmost pixel; 1 bits are white and 0 bits black when planes = bitsPerPixel = 1.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// Brushes belong to the module: every instance of it may use a brush by its handle, and the brush lives
+// until one of them deletes it, also after the instance that made it has ended.
 HBRUSH CreateSolidBrush(COLORREF colour);   // drawn solid, never dithered
 // A brush from the top-left 8x8 pixels of a monochrome bitmap: 0 bits in the DC's text colour, 1 bits
 // in its background colour. The bitmap may be deleted right afterwards.

@@ -1,6 +1,10 @@
-// What the host side (user/host.cpp) calls in KERNEL to start and stop the module.
+// What the host side (user/host.cpp), USER and GDI call in KERNEL: starting and ending this process's
+// instance, serving other instances from the message wait, and the module's shared records.
 #ifndef TALLIX_PLATFORM_KERNEL_INTERNAL_H
 #define TALLIX_PLATFORM_KERNEL_INTERNAL_H
+
+#include <functional>
+#include <string>
 
 #include "win16.h"
 
@@ -8,11 +12,25 @@
 // fails anything bigger, and callers that size a block from outside data check against it first.
 constexpr DWORD kMaxGlobalBlock = 0x00FF0000;
 
-// Starts the module's one instance and returns its handle.
-HINSTANCE KernelStartInstance();
+namespace kernel {
+class ModuleRegistry;
+}
+
+// Makes the message wait watch a descriptor (true) or stop watching it.
+using FdWatcher = std::function<void(int fd, bool watch)>;
+
+// Starts this process's instance and returns its handle: one of the module's instances on `desktop`
+// when it is not empty and there is a watcher to serve requests with, else a lone first instance.
+HINSTANCE KernelStartInstance(const std::string& desktop, FdWatcher watcher);
 // The running instance (0 before KernelStartInstance and after KernelReset).
 HINSTANCE KernelInstance();
-// Frees every local and global block and ends the instance.
+// The module's instance started last before this one, 0 when none was running.
+HINSTANCE KernelPreviousInstance();
+// A watched descriptor can be read: answers another instance's request.
+void KernelFdReadable(int fd);
+// The registry of the module this instance belongs to; nullptr for a lone instance.
+kernel::ModuleRegistry* KernelModule();
+// Frees every local and global block, leaves the module and ends the instance.
 void KernelReset();
 // Frees every local and global block (part of KernelReset).
 void KernelFreeAllMemory();

@@ -84,16 +84,32 @@ struct CursorRecord {
   Converted image;
 };
 
-struct IconRecord {
-  const IconResource* resource = nullptr;
-};
-
-HandleTable<CursorRecord> g_cursors;
-HandleTable<IconRecord> g_icons;
-// Loading a resource twice gives the same handle, as a resource loaded once stays loaded.
-std::map<const void*, uint16_t> g_loaded;
+// Cursors and icons are the module's resources, so their handles follow from the resources alone and
+// are the same in every instance of the module, whichever of them loaded them (a later instance uses
+// the handles the first one loaded): the system arrow is kArrowHandle, the module's cursor or icon i is
+// kResourceHandle + i. A record is made the first time its handle is met.
+std::map<uint16_t, CursorRecord> g_cursors;
 HCURSOR g_current;
-HCURSOR g_arrow;
+
+CursorRecord* FindCursor(HCURSOR cursor) {
+  uint16_t value = cursor.value;
+  auto it = g_cursors.find(value);
+  if (it != g_cursors.end()) return &it->second;
+  const ResourceSet* set = Resources();
+  if (value == kArrowHandle) return &g_cursors[value];
+  if (!set || value < kResourceHandle || value - kResourceHandle >= set->cursorCount) return nullptr;
+  CursorRecord& record = g_cursors[value];
+  record.resource = &set->cursors[value - kResourceHandle];
+  record.image = Convert(record.resource->image);
+  return &record;
+}
+
+const IconResource* FindIcon(HICON icon) {
+  const ResourceSet* set = Resources();
+  if (!set || icon.value < kResourceHandle || icon.value - kResourceHandle >= set->iconCount) return nullptr;
+  const IconResource* resource = &set->icons[icon.value - kResourceHandle];
+  return resource->imageCount > 0 ? resource : nullptr;
+}
 
 bool IsColourScreen() { return State().options.numColours > 2; }
 
@@ -120,16 +136,13 @@ uint32_t ToMonochrome(uint32_t rgb) {
 
 }  // namespace
 
-HCURSOR ArrowCursor() {
-  if (!g_arrow) g_arrow = HCURSOR(g_cursors.add(std::make_unique<CursorRecord>()));
-  return g_arrow;
-}
+HCURSOR ArrowCursor() { return HCURSOR(kArrowHandle); }
 
 void SetWindowIcon(Window& window, HICON icon) {
-  IconRecord* record = g_icons.find(icon.value);
+  const IconResource* resource = FindIcon(icon);
   Backend* b = State().backend;
-  if (!record || !b->setIcon) return;
-  const ImageResource* image = PickImage(*record->resource);
+  if (!resource || !b->setIcon) return;
+  const ImageResource* image = PickImage(*resource);
   if (!image) return;
   Converted converted = Convert(*image);
   BackendImage backendImage = AsBackendImage(converted, 0, 0);
@@ -138,10 +151,7 @@ void SetWindowIcon(Window& window, HICON icon) {
 
 void ResetCursorsAndIcons() {
   g_cursors.clear();
-  g_icons.clear();
-  g_loaded.clear();
   g_current = HCURSOR();
-  g_arrow = HCURSOR();
 }
 
 }  // namespace user
@@ -155,16 +165,7 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   const ResourceSet* set = Resources();
   if (!IsModuleInstance(instance) || !set) return HCURSOR();
   for (int i = 0; i < set->cursorCount; ++i) {
-    const CursorResource* cursor = &set->cursors[i];
-    if (!NameMatches(cursor->name, cursor->id, name)) continue;
-    auto it = g_loaded.find(cursor);
-    if (it != g_loaded.end()) return HCURSOR(it->second);
-    auto record = std::make_unique<CursorRecord>();
-    record->resource = cursor;
-    record->image = Convert(cursor->image);
-    uint16_t value = g_cursors.add(std::move(record));
-    if (value) g_loaded[cursor] = value;
-    return HCURSOR(value);
+    if (NameMatches(set->cursors[i].name, set->cursors[i].id, name)) return HCURSOR(uint16_t(kResourceHandle + i));
   }
   return HCURSOR();
 }
@@ -173,13 +174,8 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   const ResourceSet* set = Resources();
   if (!Started() || !IsModuleInstance(instance) || !set) return HICON();
   for (int i = 0; i < set->iconCount; ++i) {
-    const IconResource* icon = &set->icons[i];
-    if (!NameMatches(icon->name, icon->id, name) || icon->imageCount <= 0) continue;
-    auto it = g_loaded.find(icon);
-    if (it != g_loaded.end()) return HICON(it->second);
-    uint16_t value = g_icons.add(std::make_unique<IconRecord>(IconRecord{icon}));
-    if (value) g_loaded[icon] = value;
-    return HICON(value);
+    const IconResource& icon = set->icons[i];
+    if (NameMatches(icon.name, icon.id, name) && icon.imageCount > 0) return HICON(uint16_t(kResourceHandle + i));
   }
   return HICON();
 }
@@ -191,7 +187,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   g_current = cursor;
   Backend* b = State().backend;
   if (!b->setCursor) return old;
-  CursorRecord* record = g_cursors.find(cursor.value);
+  CursorRecord* record = FindCursor(cursor);
   if (record && record->resource) {
     BackendImage image =
         AsBackendImage(record->image, record->resource->hotX, record->resource->hotY);
@@ -204,12 +200,12 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-  IconRecord* record = g_icons.find(icon.value);
+  const IconResource* resource = FindIcon(icon);
   Surface* surface = nullptr;
   int originX = 0, originY = 0;
   RECT clip{};
-  if (!record || !GdiTarget(hdc, &surface, &originX, &originY, &clip)) return FALSE;
-  const ImageResource* image = PickImage(*record->resource);
+  if (!resource || !GdiTarget(hdc, &surface, &originX, &originY, &clip)) return FALSE;
+  const ImageResource* image = PickImage(*resource);
   if (!image) return FALSE;
   if (!surface) return TRUE;   // a DC that draws nothing (the screen DC)
   int left = originX + x, top = originY + y;

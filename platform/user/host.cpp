@@ -4,6 +4,7 @@
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/module_registry.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -29,7 +30,24 @@ HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
   g_state.options = options;
   g_started = true;
   GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
-  return KernelStartInstance();
+  FdWatcher watcher;
+  if (backend->watchFd) watcher = [backend](int fd, bool watch) { backend->watchFd(backend->self, fd, watch); };
+  return KernelStartInstance(options.desktop, std::move(watcher));
+}
+
+HINSTANCE PlatformPreviousInstance() { return KernelPreviousInstance(); }
+
+PlatformModuleState PlatformModule() {
+  PlatformModuleState state;
+  if (!g_started) return state;
+  if (kernel::ModuleRegistry* module = KernelModule()) {
+    state.instances = module->liveCount();
+    state.sharedObjects = int(module->objectHandles().size());
+  } else {
+    state.instances = 1;
+    state.sharedObjects = GdiLocalSharedObjects();
+  }
+  return state;
 }
 
 void PlatformStop() {
@@ -39,7 +57,6 @@ void PlatformStop() {
   ResetQueue();
   ResetClipboard();
   ResetMenus();
-  ResetAccelerators();
   ResetCursorsAndIcons();
   GdiReset();
   KernelReset();

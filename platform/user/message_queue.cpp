@@ -2,6 +2,7 @@
 // messages when nothing else waits, the modal loops' shared pump, and the ending of the program once the
 // backend's input has ended.
 #include "codepage.h"
+#include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -160,6 +161,8 @@ void HandleBackendEvent(const BackendEvent& event) {
       // must not open the menu bar.
       State().altAlone = false;
       break;
+    case BackendEvent::Readable:   // served inside WaitBackendEvent, never seen here
+      break;
   }
 }
 
@@ -196,12 +199,17 @@ bool WaitBackendEvent(BackendEvent* event) {
     return true;
   }
   if (s.inputEnded) return false;
-  PresentAll();
-  if (!s.backend->waitEvent(s.backend->self, event) || event->type == BackendEvent::Quit) {
-    s.inputEnded = true;
-    return false;
+  for (;;) {
+    PresentAll();
+    if (!s.backend->waitEvent(s.backend->self, event) || event->type == BackendEvent::Quit) {
+      s.inputEnded = true;
+      return false;
+    }
+    if (event->type != BackendEvent::Readable) return true;
+    // Requests of other instances are served wherever the program waits: its own loop, a modal box or
+    // a menu. They change nothing the program sees.
+    KernelFdReadable(event->fd);
   }
-  return true;
 }
 
 bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {

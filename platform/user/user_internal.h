@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,12 +119,18 @@ std::vector<HWND> DisableForModal(HWND owner);
 void ReenableAfterModal(const std::vector<HWND>& disabled);
 void DestroyAllWindowsSilently();
 
+// ---- classes the module's instances share (class_record.cpp) ----
+// The record the module registry keeps of a class, and the class back from it (nothing when the record
+// does not hold up, such as a procedure outside this executable's code).
+std::optional<std::vector<uint8_t>> DescribeClass(const RegisteredClass& cls);
+std::optional<RegisteredClass> ClassFrom(const std::string& name, const std::vector<uint8_t>& data);
+
 // ---- the queue (message_queue.cpp) ----
 // The next message for the filter; false (with msg WM_QUIT) when the program is to end. Used by
 // GetMessage and by the modal loops of dialogs and message boxes.
 bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax);
-// Presents, then blocks for the backend's next event (or takes one handed back); false once the input
-// has ended.
+// Presents, then blocks for the backend's next event (or takes one handed back), serving the requests
+// of other instances meanwhile; false once the input has ended.
 bool WaitBackendEvent(BackendEvent* event);
 // Dispatches until the modal window's loop ends; returns its result. A WM_QUIT ends the loop too and is
 // posted again for the loop outside.
@@ -161,10 +168,10 @@ void DrawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isD
 
 void ResetMenus();
 
-// ---- accelerators (accelerator.cpp) ----
-void ResetAccelerators();
-
 // ---- resources, cursors, icons (resources.cpp, cursor_icon.cpp) ----
+// Handles of the module's resources (cursors, icons, accelerator tables): the same in every instance.
+constexpr uint16_t kArrowHandle = 1;        // the system arrow cursor
+constexpr uint16_t kResourceHandle = 0x100; // + the resource's index among those of its kind
 const ResourceSet* Resources();
 // Whether the program's instance handle (the only one whose resources exist) was passed.
 bool IsModuleInstance(HINSTANCE instance);

@@ -8,6 +8,8 @@
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "codepage.h"
+#include "kernel/kernel_internal.h"
+#include "kernel/module_registry.h"
 #include "user/user_internal.h"
 
 namespace user {
@@ -17,12 +19,18 @@ namespace {
 // Used for CW_USEDEFAULT sizes; the program always passes its own.
 constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
 
+// This process's classes, then those another instance of the module registered.
 const RegisteredClass* FindClass(LPCSTR name) {
   if (!name || IS_INTRESOURCE(name)) return nullptr;
   for (const RegisteredClass& c : State().classes) {
     if (strcasecmp(c.name.c_str(), name) == 0) return &c;
   }
-  return nullptr;
+  kernel::ModuleRegistry* module = KernelModule();
+  std::optional<std::vector<uint8_t>> data = module ? module->findClass(name) : std::nullopt;
+  std::optional<RegisteredClass> shared = data ? ClassFrom(name, *data) : std::nullopt;
+  if (!shared) return nullptr;
+  State().classes.push_back(std::move(*shared));
+  return &State().classes.back();
 }
 
 bool HasAlt(uint16_t modifiers) { return modifiers & BackendAlt; }
@@ -155,6 +163,11 @@ BOOL RegisterClass(const WNDCLASS* wc) {
   if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) {
     cls.menuName = wc->lpszMenuName;
     cls.wc.lpszMenuName = nullptr;
+  }
+  // A class belongs to the module: every instance may create its windows, and none may register it again.
+  if (kernel::ModuleRegistry* module = KernelModule()) {
+    std::optional<std::vector<uint8_t>> data = DescribeClass(cls);
+    if (!data || !module->addClass(cls.name, *data)) return FALSE;
   }
   State().classes.push_back(std::move(cls));
   return TRUE;

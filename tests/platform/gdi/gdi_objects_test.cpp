@@ -230,13 +230,21 @@ TEST_F(GdiTest, InvalidAttributeValuesAreRefused) {
   EXPECT_FALSE(BitBlt(dc, 0, 0, 1, 1, dc, 0, 0, 0x00EE0086));
 }
 
+// Brushes, which a module's instances share, have handles of their own; the instance's other objects
+// fill the rest of the table.
 TEST_F(GdiTest, TableFullGivesZeroUntilSomethingIsFreed) {
   std::vector<HBRUSH> brushes;
   for (HBRUSH brush; (brush = CreateSolidBrush(0));) brushes.push_back(brush);
-  EXPECT_GT(brushes.size(), 60000u);
-  EXPECT_FALSE(CreateCompatibleDC(HDC()));
+  EXPECT_GT(brushes.size(), 30000u);
+  EXPECT_FALSE(CreateSolidBrush(0));
+  std::vector<HDC> dcs;
+  for (HDC dc; (dc = CreateCompatibleDC(HDC()));) dcs.push_back(dc);
+  EXPECT_GT(dcs.size(), 30000u);
+  EXPECT_FALSE(CreateCompatibleBitmap(HDC(), 1, 1));
   ASSERT_TRUE(DeleteObject(brushes.back()));
-  EXPECT_TRUE(CreateCompatibleDC(HDC()));
+  EXPECT_TRUE(CreateSolidBrush(0));
+  ASSERT_TRUE(DeleteDC(dcs.back()));
+  EXPECT_TRUE(CreateCompatibleBitmap(HDC(), 1, 1));
 }
 
 TEST_F(GdiTest, DPtoLPLeavesPointsAlone) {
