@@ -1,28 +1,46 @@
 // Refresh: formats X into DisplayText in the hexadecimal, binary, entry-active, Fix, Sci and Eng forms.
-// Decimal digits come from the exact value of the double, so there is never a second rounding.
+// Every decimal form starts from X rounded half up to 16 significant digits, and then rounds those
+// digits again (half up) to what it shows. Texts are built in fixed buffers: a key press allocates nothing.
 #include <tallix/calc.h>
 
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <string>
 
 namespace {
 
-// A value as the forms see it: a sign, a digit string and the decimal exponent of its first digit.
-// A value that is not finite carries its mark ("1#INF", ...) in place of digits, with exponent 0.
+constexpr int kSignificantDigits = 16;
+
+// A text being built. It counts every character put, and keeps the first kCapacity of them: the forms
+// that can grow long (Fix of a huge value while typing) are only measured, never shown whole.
+struct Text {
+  static constexpr int kCapacity = 128;
+  char data[kCapacity];
+  int length = 0;
+
+  void put(char c) {
+    if (length < kCapacity) data[length] = c;
+    ++length;
+  }
+  void put(const char* s, int n) {
+    for (int i = 0; i < n; ++i) put(s[i]);
+  }
+};
+
+// A value as the forms see it: a sign, significant digits and the decimal exponent of the first digit.
+// Digits past `count` are zeros (up to `length` of them in all, where that matters). A value that is not
+// finite carries its mark ("1#INF", ...) in place of digits, with exponent 0.
 struct Decimal {
   bool negative = false;
   bool mark = false;
-  std::string digits;
+  char digits[kSignificantDigits + 1] = {};
+  int count = 0;
   int exponent = 0;
+  char digit(int i) const { return i >= 0 && i < count ? digits[i] : '0'; }
 };
-
-constexpr int kSignificantDigits = 16;
 
 const char* MarkOf(double v) {
   uint64_t bits = std::bit_cast<uint64_t>(v);
@@ -35,176 +53,213 @@ const char* MarkOf(double v) {
   return "1#SNAN";
 }
 
-// Adds one unit in the last place of digits; a carry out of the first digit makes it "1" one decade up.
-void IncrementLast(std::string& digits, int& exponent) {
-  for (size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-  digits.insert(digits.begin(), '1');
-  ++exponent;
+constexpr uint64_t kTenTo16 = 10000000000000000ull;
+
+// Sets d to the decimal digits of n (no more than 17 of them).
+void SetDigits(Decimal& d, uint64_t n) {
+  char text[24];
+  d.count = int(std::to_chars(text, text + sizeof text, n).ptr - text);
+  std::memcpy(d.digits, text, size_t(std::min(d.count, kSignificantDigits)));
 }
 
-// The value reduced to 16 significant digits, half up, trailing zeros dropped ("0" for zero).
+// When |v| lies exactly half-way between two 16-digit decimals, the 16-digit decimal above it (which
+// half up gives and round-to-nearest-even may not): true with d's digits and exponent set. A double
+// m * 2^q (m odd) has the exact decimal expansion of m * 5^-q when q < 0, and that is a tie at 16 digits
+// only when it has exactly 17 digits (its last digit is then a 5), which takes q from -24 to -1.
+bool HalfUpOfTie(double v, Decimal& d) {
+  uint64_t bits = std::bit_cast<uint64_t>(v);
+  int biased = int(bits >> 52 & 0x7FF);
+  if (biased == 0) return false;   // subnormal: q is -1074
+  uint64_t m = (bits & 0x000FFFFFFFFFFFFFull) | (1ull << 52);
+  int q = biased - 1075;
+  int zeros = std::countr_zero(m);
+  m >>= zeros, q += zeros;
+  if (q < -24 || q > -1) return false;
+  uint64_t five = 1;
+  for (int i = 0; i < -q; ++i) five *= 5;   // at most 5^24, below 2^56
+  // 10^16 <= m * 5^-q < 10^17, tested without forming a product that could overflow.
+  if (m < (kTenTo16 + five - 1) / five || m > (10 * kTenTo16 - 1) / five) return false;
+  uint64_t rounded = m * five / 10 + 1;
+  d.exponent = kSignificantDigits + q;
+  if (rounded == kTenTo16) rounded = 1, ++d.exponent;
+  SetDigits(d, rounded);
+  return true;
+}
+
+// The value rounded half up to 16 significant digits, trailing zeros dropped ("0" for zero). to_chars
+// rounds the exact value correctly to the nearest, which is half up everywhere but at exact ties.
 Decimal ToDecimal(double v) {
   Decimal d;
   d.negative = std::signbit(v);
   if (!std::isfinite(v)) {
+    const char* mark = MarkOf(v);
     d.mark = true;
-    d.digits = MarkOf(v);
+    d.count = int(std::strlen(mark));
+    std::memcpy(d.digits, mark, size_t(d.count));
     return d;
   }
   if (v == 0.0) {
     d.negative = false;
-    d.digits = "0";
+    d.digits[0] = '0';
+    d.count = 1;
     return d;
   }
-  // to_chars with a precision prints the exact decimal expansion, and no double has more than 767
-  // significant digits, so at this precision the seventeenth digit and all behind it are exact: half up
-  // needs only that digit. (printf gives the same digits, some fifty times slower.)
-  char exact[840];
-  std::to_chars_result printed =
-      std::to_chars(exact, exact + sizeof exact - 1, std::fabs(v), std::chars_format::scientific, 800);
-  *printed.ptr = '\0';
-  const char* e = std::strchr(exact, 'e');
-  d.exponent = std::atoi(e + 1);
-  std::string all;
-  all += exact[0];
-  all.append(exact + 2, static_cast<size_t>(e - (exact + 2)));
-  d.digits = all.substr(0, kSignificantDigits);
-  if (all[kSignificantDigits] >= '5') IncrementLast(d.digits, d.exponent);
-  size_t last = d.digits.find_last_not_of('0');
-  d.digits.erase(last + 1);
+  double magnitude = std::fabs(v);
+  if (!HalfUpOfTie(magnitude, d)) {
+    // "d.ddddddddddddddde+XX": 16 digits, then the exponent.
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                              kSignificantDigits - 1).ptr;
+    d.digits[0] = text[0];
+    std::memcpy(d.digits + 1, text + 2, kSignificantDigits - 1);
+    d.count = kSignificantDigits;
+    const char* e = text + 2 + (kSignificantDigits - 1) + 1;
+    bool negativeExponent = *e == '-';
+    int exponent = 0;
+    for (const char* p = e + 1; p < end; ++p) exponent = exponent * 10 + (*p - '0');
+    d.exponent = negativeExponent ? -exponent : exponent;
+  }
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
 
-// Keeps the first `count` significant digits (none when count <= 0), padded with '0' past the end of
-// the digit string; the first digit left out rounds half up.
+// Keeps the first `count` significant digits (none when count <= 0; zeros past the end of d's digits);
+// the first digit left out rounds half up, and a carry out of the first digit makes it "1" one decade up.
 Decimal KeepDigits(const Decimal& d, int count) {
   Decimal r = d;
   if (count < 0) {
-    r.digits.clear();
+    r.count = 0;
     return r;
   }
-  size_t n = static_cast<size_t>(count);
-  char next = n < d.digits.size() ? d.digits[n] : '0';
-  r.digits = d.digits.substr(0, n);
-  r.digits.resize(n, '0');
-  if (next >= '5') IncrementLast(r.digits, r.exponent);
+  char next = d.digit(count);
+  r.count = std::min(count, d.count);
+  if (next < '5') return r;
+  // A digit to round on lies within d's digits, so all `count` kept digits are d's own.
+  for (int i = r.count; i-- > 0;) {
+    if (r.digits[i] != '9') {
+      ++r.digits[i];
+      return r;
+    }
+    r.digits[i] = '0';
+  }
+  r.digits[0] = '1';
+  r.count = 1;
+  ++r.exponent;
   return r;
 }
 
 // The mark of a value that is not finite: its first character before the point, the rest after it,
 // cut or padded to `decimals` without rounding.
-std::string MarkText(const Decimal& d, int decimals) {
-  std::string out = d.negative ? "-" : "";
-  out += d.digits[0];
+void MarkText(Text& out, const Decimal& d, int decimals) {
+  if (d.negative) out.put('-');
+  out.put(d.digits[0]);
   if (decimals > 0) {
-    std::string rest = d.digits.substr(1);
-    rest.resize(static_cast<size_t>(decimals), '0');
-    out += '.';
-    out += rest;
+    out.put('.');
+    for (int i = 1; i <= decimals; ++i) out.put(i < d.count ? d.digits[i] : '0');
   }
-  return out;
 }
 
-std::string FixedForm(double v, int decimals) {
+void FixedForm(Text& out, double v, int decimals) {
   Decimal d = ToDecimal(v);
-  if (d.mark) return MarkText(d, decimals);
+  if (d.mark) return MarkText(out, d, decimals);
   Decimal r = KeepDigits(d, d.exponent + 1 + decimals);
-  auto digitAt = [&r](int position) {
-    long i = static_cast<long>(r.exponent) - position;
-    return i >= 0 && i < static_cast<long>(r.digits.size()) ? r.digits[static_cast<size_t>(i)] : '0';
-  };
+  auto digitAt = [&r](int position) { return r.digit(r.exponent - position); };
   // The sign stays even when the value rounds to zero: -0.00001 shows "-0.0000".
-  std::string out = r.negative ? "-" : "";
-  for (int position = std::max(r.exponent, 0); position >= 0; --position) out += digitAt(position);
+  if (r.negative) out.put('-');
+  for (int position = std::max(r.exponent, 0); position >= 0; --position) out.put(digitAt(position));
   if (decimals > 0) {
-    out += '.';
-    for (int position = -1; position >= -decimals; --position) out += digitAt(position);
+    out.put('.');
+    for (int position = -1; position >= -decimals; --position) out.put(digitAt(position));
   }
-  return out;
 }
 
-std::string ExponentForm(double v, int decimals) {
+// "E", the exponent's sign and at least three of its digits.
+void ExponentText(Text& out, int exponent) {
+  out.put('E');
+  out.put(exponent < 0 ? '-' : '+');
+  char digits[8];
+  int n = int(std::to_chars(digits, digits + sizeof digits, std::abs(exponent)).ptr - digits);
+  for (int i = n; i < 3; ++i) out.put('0');
+  out.put(digits, n);
+}
+
+// The mantissa of the exponent form, and its exponent (0 for a mark).
+int Mantissa(Text& out, double v, int decimals) {
   Decimal d = ToDecimal(v);
-  std::string out;
-  int exponent = 0;
   if (d.mark) {
-    out = MarkText(d, decimals);
-  } else {
-    Decimal r = KeepDigits(d, decimals + 1);
-    exponent = r.exponent;
-    out = r.negative ? "-" : "";
-    out += r.digits[0];
-    if (decimals > 0) {
-      out += '.';
-      out.append(r.digits, 1, static_cast<size_t>(decimals));
-    }
+    MarkText(out, d, decimals);
+    return 0;
   }
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return out + tail;
+  Decimal r = KeepDigits(d, decimals + 1);
+  if (r.negative) out.put('-');
+  out.put(r.digit(0));
+  if (decimals > 0) {
+    out.put('.');
+    for (int i = 1; i <= decimals; ++i) out.put(r.digit(i));
+  }
+  return r.exponent;
+}
+
+void ExponentForm(Text& out, double v, int decimals) {
+  int exponent = Mantissa(out, v, decimals);
+  ExponentText(out, exponent);
 }
 
 // The exponent form with two more decimals, its exponent lowered to a multiple of three by moving the
 // point right, and the decimals then cut (not rounded) to `decimals`.
-std::string EngForm(double v, int decimals) {
-  std::string mantissa = ExponentForm(v, decimals + 2);
-  int e = std::atoi(mantissa.c_str() + mantissa.size() - 4);
-  mantissa.erase(mantissa.rfind('E'));
+void EngForm(Text& out, double v, int decimals) {
+  Text mantissa;
+  int e = Mantissa(mantissa, v, decimals + 2);
   int r = e % 3;
   if (r < 0) r += 3;
-  int shown = e - r;
-  char exponentText[16];
-  std::snprintf(exponentText, sizeof exponentText, "%c%.3d", shown < 0 ? '-' : '+', std::abs(shown));
-  size_t point = mantissa.find('.');
-  for (int i = 0; i < r; ++i) std::swap(mantissa[point + i], mantissa[point + i + 1]);
-  mantissa.resize(point + static_cast<size_t>(r) + 1 + static_cast<size_t>(decimals));
-  return mantissa + "E" + exponentText;
+  int point = int(std::find(mantissa.data, mantissa.data + mantissa.length, '.') - mantissa.data);
+  for (int i = 0; i < r; ++i) std::swap(mantissa.data[point + i], mantissa.data[point + i + 1]);
+  out.put(mantissa.data, point + r + 1 + decimals);
+  ExponentText(out, e - r);
 }
 
-std::string HexForm(double v) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%.4X", static_cast<unsigned>(static_cast<uint16_t>(ToInt16(v))));
-  return text;
-}
-
-std::string BinaryForm(double v) {
+void HexForm(Text& out, double v) {
   unsigned pattern = static_cast<uint16_t>(ToInt16(v));
-  std::string text(16, '0');
-  for (int bit = 0; bit < 16; ++bit) {
-    if (pattern & (1u << bit)) text[15 - bit] = '1';
-  }
-  return text;
+  for (int shift = 12; shift >= 0; shift -= 4) out.put("0123456789ABCDEF"[pattern >> shift & 0xF]);
 }
 
-std::string DecimalForm() {
+void BinaryForm(Text& out, double v) {
+  unsigned pattern = static_cast<uint16_t>(ToInt16(v));
+  for (int bit = 15; bit >= 0; --bit) out.put(pattern & (1u << bit) ? '1' : '0');
+}
+
+void DecimalForm(Text& out) {
   // Keys only ever set 0 to 9; anything else written directly is bounded so the text stays small.
   int digits = std::clamp<int>(DisplayDigits, 0, DisplayTextSize - 1);
   if (EntryActive) {
-    std::string fixed = FixedForm(X, 9);
+    FixedForm(out, X, 9);
     // From about 1E49 the fixed text cannot fit the display; the exponent form always does.
-    return fixed.size() < DisplayTextSize ? fixed : ExponentForm(X, 9);
+    if (out.length < DisplayTextSize) return;
+    out.length = 0;
+    return ExponentForm(out, X, 9);
   }
   switch (DisplayMode) {
-    case 1: return ExponentForm(X, digits);
-    case 2: return EngForm(X, digits);
+    case 1: return ExponentForm(out, X, digits);
+    case 2: return EngForm(out, X, digits);
     default:
       // The bounds are not alike: 999999999 itself is fixed, -999999999 itself is not.
-      if (X > -999999999.0 && X <= 999999999.0) return FixedForm(X, digits);
-      return ExponentForm(X, digits);
+      if (X > -999999999.0 && X <= 999999999.0) return FixedForm(out, X, digits);
+      return ExponentForm(out, X, digits);
   }
 }
 
 }  // namespace
 
 void Refresh() {
-  std::string text = NumberBase == 16 ? HexForm(X) : NumberBase == 2 ? BinaryForm(X) : DecimalForm();
-  size_t length = std::min(text.size(), static_cast<size_t>(DisplayTextSize - 1));
-  std::memcpy(DisplayText, text.data(), length);
+  Text text;
+  if (NumberBase == 16) {
+    HexForm(text, X);
+  } else if (NumberBase == 2) {
+    BinaryForm(text, X);
+  } else {
+    DecimalForm(text);
+  }
+  int length = std::min(text.length, DisplayTextSize - 1);
+  std::memcpy(DisplayText, text.data, size_t(length));
   DisplayText[length] = '\0';
 }

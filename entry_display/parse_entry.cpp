@@ -2,8 +2,10 @@
 // integer in bases 16 and 2. It accepts exactly the entry grammar, so no "inf", "nan" or hex floats.
 #include <tallix/calc.h>
 
+#include <charconv>
 #include <cstdlib>
-#include <string>
+#include <limits>
+#include <system_error>
 
 namespace {
 
@@ -13,45 +15,72 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // A decimal exponent beyond this already gives an infinity or zero for any mantissa of the buffer.
 constexpr long kExponentCap = 100000;
 
-double ReadDecimal(const char* p) {
-  while (IsSpace(*p)) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
+// The normalised text [text, text + n) as a double; `digits` of them before its "e", whose exponent
+// is `exponent`. Where the library has from_chars for doubles (a correctly rounded conversion much
+// faster than strtod) it is used; elsewhere strtod, which rounds the same.
+double Convert(const char* text, int n, int digits, long exponent) {
+#if defined(__cpp_lib_to_chars)
+  double value = 0;
+  std::from_chars_result read = std::from_chars(text, text + n, value);
+  if (read.ec != std::errc::result_out_of_range) return value;
+  // Out of range: an infinity when the first nonzero digit stands left of the point, else zero.
+  const char* digit = text + (text[0] == '-');
+  int leadingZeros = 0;
+  while (leadingZeros < digits && digit[leadingZeros] == '0') ++leadingZeros;
+  bool huge = digits - leadingZeros + exponent > 0;
+  value = huge ? std::numeric_limits<double>::infinity() : 0.0;
+  return text[0] == '-' ? -value : value;
+#else
+  (void)n, (void)digits, (void)exponent;
+  return std::strtod(text, nullptr);   // the text ends in its exponent's digits and then a NUL
+#endif
+}
 
-  // The validated digits go to strtod without a point, so the result does not depend on the locale.
-  std::string digits;
+// Reads the entry grammar from [p, end) (it stops at a NUL before end) into a normalised text, the
+// digits without the point followed by "e" and the exponent, and converts that: the result does not
+// depend on the locale, and it is correctly rounded to the nearest double, with infinities and
+// denormals at the ends.
+double ReadDecimal(const char* p, const char* end) {
+  auto at = [&](const char* q) { return q < end ? *q : '\0'; };
+  while (IsSpace(at(p))) ++p;
+  bool negative = false;
+  if (at(p) == '+' || at(p) == '-') negative = *p++ == '-';
+
+  char text[DisplayTextSize + 24];
+  int n = 0;
+  if (negative) text[n++] = '-';
+  const int first = n;
   long exponent = 0;
-  while (IsDigit(*p)) digits += *p++;
-  if (*p == '.') {
+  while (IsDigit(at(p))) text[n++] = *p++;
+  if (at(p) == '.') {
     ++p;
-    while (IsDigit(*p)) {
-      digits += *p++;
+    while (IsDigit(at(p))) {
+      text[n++] = *p++;
       --exponent;
     }
   }
-  if (digits.empty()) return 0.0;
+  const int digits = n - first;
+  if (digits == 0) return 0.0;
 
-  if (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd') {
+  char marker = at(p);
+  if (marker == 'E' || marker == 'e' || marker == 'D' || marker == 'd') {
     const char* q = p + 1;
     bool negativeExponent = false;
-    if (*q == '+' || *q == '-') negativeExponent = *q++ == '-';
+    if (at(q) == '+' || at(q) == '-') negativeExponent = *q++ == '-';
     // A marker without digits is ignored together with its sign.
-    if (IsDigit(*q)) {
+    if (IsDigit(at(q))) {
       long value = 0;
-      while (IsDigit(*q)) {
+      while (IsDigit(at(q))) {
         if (value < kExponentCap) value = value * 10 + (*q - '0');
         ++q;
       }
       exponent += negativeExponent ? -value : value;
     }
   }
-
-  std::string text = negative ? "-" : "";
-  text += digits;
-  text += 'e';
-  text += std::to_string(exponent);
-  // strtod rounds correctly to the nearest double and gives infinities and denormals at the ends.
-  return std::strtod(text.c_str(), nullptr);
+  text[n++] = 'e';
+  n = int(std::to_chars(text + n, text + sizeof text - 1, exponent).ptr - text);
+  text[n] = '\0';
+  return Convert(text, n, digits, exponent);
 }
 
 int DigitValue(char c) {
@@ -84,6 +113,6 @@ void ParseEntry() {
   if (NumberBase == 16 || NumberBase == 2) {
     X = ReadInteger(DisplayText, NumberBase);
   } else {
-    X = ReadDecimal(DisplayText);
+    X = ReadDecimal(DisplayText, DisplayText + DisplayTextSize);
   }
 }
