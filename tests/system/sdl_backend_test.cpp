@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "cursor_image.h"
 #include "harness.h"
 #include "sdl_backend.h"
 
@@ -282,6 +283,22 @@ TEST_P(SdlBackendTest, ADialogStaysOnTheScreen) {
     b_->destroyWindow(b_->self, dialog);
     ASSERT_TRUE(WaitFor([&] { return display_.findWindow("Backend dialog") == 0; }));
   }
+}
+
+// No cursor of the program's own means the desktop's arrow, not whatever the root window shows (on a
+// bare X server: its X-shaped cursor).
+TEST_P(SdlBackendTest, WithoutACursorOfItsOwnTheWindowShowsTheDesktopsArrow) {
+  ASSERT_NE(open("Backend test", TestPattern()), 0);
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  constexpr unsigned LeftPointer = 68;   // XC_left_ptr of the X cursor font
+  std::optional<Picture> arrow = FontCursor(display_, LeftPointer);
+  ASSERT_TRUE(arrow) << "the X server does not tell its cursor (XFIXES)";
+  b_->setCursor(b_->self, nullptr);
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(window), "5", "5"}).status, 0);
+  std::optional<Picture> shown;
+  EXPECT_TRUE(WaitFor([&] { return (shown = ShownCursor(display_)) && *shown == *arrow; }, 5s))
+      << (shown ? Difference(*shown, *arrow) : std::string("no cursor"));
 }
 
 TEST_P(SdlBackendTest, TheIconReachesTheWindowManager) {

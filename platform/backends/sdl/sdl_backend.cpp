@@ -39,6 +39,9 @@ struct SdlBackend::State {
   // Cursors by the hash of their image: the program sets its cursor on every mouse move, and building an
   // SDL cursor each time would be wasteful.
   std::unordered_map<uint64_t, SDL_Cursor*> cursors;
+  // The desktop's own arrow, made when first needed. SDL's default cursor on X11 is no cursor of the
+  // window's own, which shows whatever the root window has: on a bare X server, its X-shaped cursor.
+  SDL_Cursor* arrow = nullptr;
   std::vector<uint32_t> scaled;   // scratch rows for present
   bool quitSeen = false;
   // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
@@ -48,6 +51,7 @@ struct SdlBackend::State {
     waiter.reset();   // its thread may push events: it goes before SDL does
     for (auto& [id, window] : windows) SDL_DestroyWindow(window.sdl);
     for (auto& [hash, cursor] : cursors) SDL_FreeCursor(cursor);
+    if (arrow != nullptr) SDL_FreeCursor(arrow);
     SDL_Quit();
   }
 
@@ -331,7 +335,10 @@ void SetCursorImpl(void* self, const BackendImage* image) {
   SDL_Cursor* cursor = nullptr;
   if (image != nullptr && image->argb != nullptr && image->width > 0 && image->height > 0)
     cursor = s.cursorFor(*image);
-  if (cursor == nullptr) cursor = SDL_GetDefaultCursor();
+  if (cursor == nullptr) {
+    if (s.arrow == nullptr) s.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    cursor = s.arrow != nullptr ? s.arrow : SDL_GetDefaultCursor();
+  }
   if (cursor != SDL_GetCursor()) SDL_SetCursor(cursor);
 }
 
