@@ -77,6 +77,23 @@ TEST(ChooseSdlScale, SettingFirstThenDensity) {
   }
 }
 
+TEST(FitSdlScale, TheLargestScaleUpToTheRequestThatFitsTheScreen) {
+  struct Case {
+    int scale, width, height, usableWidth, usableHeight, fitted;
+  } cases[] = {
+      {2, 398, 180, 1024, 768, 2},   // fits as asked
+      {8, 398, 180, 1024, 768, 2},   // the width limits
+      {4, 398, 180, 3840, 700, 3},   // the height limits (a panel takes part of the screen)
+      {3, 398, 180, 1194, 540, 3},   // exactly the usable area
+      {3, 398, 180, 1193, 540, 2},
+      {1, 398, 180, 300, 100, 1},    // not even 1 fits: 1 all the same
+      {5, 398, 180, 300, 100, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FitSdlScale(c.scale, c.width, c.height, c.usableWidth, c.usableHeight), c.fitted)
+        << c.scale << " in " << c.usableWidth << " x " << c.usableHeight;
+}
+
 TEST(XftDpi, ReadsTheDesktopsSettingFromTheResources) {
   struct Case {
     const char* resources;

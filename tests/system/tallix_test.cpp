@@ -172,6 +172,19 @@ TEST_P(TallixAtScale, TheHelpMenuOpensTheAboutBoxOverItsOwnerAndEnterClosesIt) {
 INSTANTIATE_TEST_SUITE_P(Scales, TallixAtScale, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
+// A scale too large for the screen (8 × 398 pixels on a 1024-pixel screen) gives way to the largest that
+// fits, with one line saying so.
+TEST_F(TallixTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
+  ASSERT_NO_FATAL_FAILURE(start(8));
+  int x, y, w, h;
+  ASSERT_TRUE(display_.geometry(main_, &x, &y, &w, &h));
+  EXPECT_EQ(w, layout_->pictureWidth * 2);
+  EXPECT_EQ(h, layout_->pictureHeight * 2);
+  display_.sendDeleteWindow(main_);
+  ASSERT_EQ(program_->wait(5s), std::optional<int>(0));
+  EXPECT_EQ(program_->err(), "TALLIX_SCALE=8 does not fit the screen's usable area of 1024 x 768 pixels: using scale 2\n");
+}
+
 TEST_F(TallixTest, CtrlInsertCopiesTheDisplayForOtherPrograms) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int keyCode : {117, 104, 124, 105}) press(keyCode);

@@ -34,6 +34,10 @@ struct NativeWindow {
 struct SdlBackend::State {
   Backend table{};
   int scale = 1;
+  // Set once the first main window has fixed the scale to what fits the screen; `scaleOrigin` says where
+  // the scale came from, for the message when it does not fit.
+  bool scaleFitted = false;
+  std::string scaleOrigin;
   std::map<BackendWindow, NativeWindow> windows;
   BackendWindow nextWindow = 1;
   // Cursors by the hash of their image: the program sets its cursor on every mouse move, and building an
@@ -241,9 +245,26 @@ namespace {
 
 SdlBackend::State& Self(void* self) { return *static_cast<SdlBackend::State*>(self); }
 
+// The first main window decides the scale for good: the largest, up to the one asked for, at which the
+// window fits the screen's usable area (what panels leave free).
+void FitScaleToScreen(SdlBackend::State& s, const BackendWindowDesc& desc) {
+  s.scaleFitted = true;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+  int fitted = FitSdlScale(s.scale, desc.width, desc.height, usable.w, usable.h);
+  if (fitted == s.scale) return;
+  std::fprintf(stderr, "%s does not fit the screen's usable area of %d x %d pixels: using scale %d\n",
+               s.scaleOrigin.c_str(), usable.w, usable.h, fitted);
+  s.scale = fitted;
+  // Cursors are made at the scale; none should exist yet, but none may outlive it.
+  for (auto& [hash, cursor] : s.cursors) SDL_FreeCursor(cursor);
+  s.cursors.clear();
+}
+
 BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   auto& s = Self(self);
   if (desc->width <= 0 || desc->height <= 0) return 0;
+  if (desc->owner == 0 && !s.scaleFitted) FitScaleToScreen(s, *desc);
   const int w = desc->width * s.scale, h = desc->height * s.scale;
   NativeWindow* owner = s.find(desc->owner);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -480,6 +501,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   state->scale = ChooseSdlScale(setting, dpi, &ignored);
   if (ignored)
     std::fprintf(stderr, "TALLIX_SCALE=%s ignored: not a whole number from 1 to %d\n", setting, MaxSdlScale);
+  if (setting != nullptr && *setting != '\0' && !ignored) {
+    state->scaleOrigin = std::string("TALLIX_SCALE=") + setting;
+  } else {
+    state->scaleOrigin = "scale " + std::to_string(state->scale) + " (for the screen's " +
+                         std::to_string(int(dpi + 0.5f)) + " dots per inch)";
+  }
 
   Backend& t = state->table;
   t.name = "sdl";

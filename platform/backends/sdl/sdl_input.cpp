@@ -126,6 +126,11 @@ int ChooseSdlScale(const char* setting, float dpi, bool* ignored) {
   return steps > MaxSdlScale ? MaxSdlScale : int(steps);
 }
 
+int FitSdlScale(int scale, int width, int height, int usableWidth, int usableHeight) {
+  while (scale > 1 && (long(width) * scale > usableWidth || long(height) * scale > usableHeight)) --scale;
+  return scale < 1 ? 1 : scale;
+}
+
 float XftDpi(const char* text) {
   static constexpr char name[] = "Xft.dpi:";
   for (const char* line = text; line != nullptr && *line != '\0';) {

@@ -28,6 +28,10 @@ constexpr int MaxSdlScale = 8;
 // but unusable.
 int ChooseSdlScale(const char* setting, float dpi, bool* ignored);
 
+// The largest scale, at most `scale`, at which a picture of width × height program pixels fits within
+// usableWidth × usableHeight screen pixels; 1 when not even that fits.
+int FitSdlScale(int scale, int width, int height, int usableWidth, int usableHeight);
+
 // The dots per inch an X desktop asks programs to draw for: the Xft.dpi entry of the X resources `text`
 // (the root window's RESOURCE_MANAGER, one "name:\tvalue" a line); 0 when there is none.
 float XftDpi(const char* text);
