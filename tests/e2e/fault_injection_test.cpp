@@ -101,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The clipboard was emptied before the block was asked for, and nothing is put there.
         ClipboardFault{"CopyCannotAllocate", "GlobalAlloc:1", COPY_SEVEN, kSevenShown, "null"},
         ClipboardFault{"CopyCannotLock", "GlobalLock:1", COPY_SEVEN, kSevenShown, "null"},
+        // ... so a Paste after it finds no text and leaves X alone (an empty text there read as 0).
+        ClipboardFault{"PasteAfterACopyThatCouldNotAllocate", "GlobalAlloc:1",
+                       "press 117\npress 104\npress 124\npress 105\nmenu Edit Copy\nmenu Edit Paste\nclipboard\nstate\n",
+                       kSevenShown, "null"},
         ClipboardFault{"PasteCannotOpen", "OpenClipboard", PASTE_OVER_3, kThreeEntered, "\"123.5\""},
         // The block for the clipboard's text, and its lock: the clipboard then holds no text for us.
         ClipboardFault{"PasteGetsNoBlock", "GlobalAlloc:1", PASTE_OVER_3, kThreeEntered, "\"123.5\""},
