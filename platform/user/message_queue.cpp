@@ -145,10 +145,17 @@ void HandleBackendEvent(const BackendEvent& event) {
       break;
     case BackendEvent::Expose:
       if (Window* w = FindByNative(event.window)) {
+        // What was uncovered is shown again and, as on any desktop, drawn again by the program: it
+        // erases with the class brush and paints (WM_PAINT), so the picture never outlives the objects it
+        // was drawn with.
         if (event.w > 0 && event.h > 0) {
           w->surface.markDirty(event.x, event.y, event.x + event.w, event.y + event.h);
+          RECT area{int16_t(event.x - w->clientX), int16_t(event.y - w->clientY),
+                    int16_t(event.x + event.w - w->clientX), int16_t(event.y + event.h - w->clientY)};
+          InvalidateClient(*w, &area, true);
         } else {
           w->surface.markDirty(0, 0, w->surface.width, w->surface.height);
+          InvalidateClient(*w, nullptr, true);
         }
       }
       break;

@@ -304,7 +304,7 @@ std::string WindowTitle(Display* x, Window window) {
   return title;
 }
 
-Window Search(Display* x, Window parent, const std::string& title, int depth) {
+Window Search(Display* x, Window parent, const std::string& title, int depth, Window except) {
   Window root = 0, up = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(x, parent, &root, &up, &children, &count)) return 0;
@@ -312,8 +312,8 @@ Window Search(Display* x, Window parent, const std::string& title, int depth) {
   for (unsigned int i = 0; i < count && found == 0; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (WindowTitle(x, children[i]) == title) found = children[i];
-    else if (depth > 0) found = Search(x, children[i], title, depth - 1);
+    if (children[i] != except && WindowTitle(x, children[i]) == title) found = children[i];
+    else if (depth > 0) found = Search(x, children[i], title, depth - 1, except);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -395,15 +395,15 @@ EnvChanges VirtualDisplay::env() const {
           {"SDL_VIDEODRIVER", std::nullopt}};
 }
 
-unsigned long VirtualDisplay::findWindow(const std::string& title) {
+unsigned long VirtualDisplay::findWindow(const std::string& title, unsigned long except) {
   if (x_ == nullptr) return 0;
   XSync(x_, False);
-  return Search(x_, DefaultRootWindow(x_), title, 2);
+  return Search(x_, DefaultRootWindow(x_), title, 2, except);
 }
 
-unsigned long VirtualDisplay::waitWindow(const std::string& title, Millis timeout) {
+unsigned long VirtualDisplay::waitWindow(const std::string& title, Millis timeout, unsigned long except) {
   unsigned long window = 0;
-  WaitFor([&] { return (window = findWindow(title)) != 0; }, timeout);
+  WaitFor([&] { return (window = findWindow(title, except)) != 0; }, timeout);
   return window;
 }
 

@@ -97,10 +97,11 @@ class VirtualDisplay {
   // The environment children need to reach this display.
   EnvChanges env() const;
 
-  // The viewable top-level window whose title is exactly `title`; 0 when there is none.
-  unsigned long findWindow(const std::string& title);
+  // The viewable top-level window whose title is exactly `title` (other than `except`); 0 when there is
+  // none.
+  unsigned long findWindow(const std::string& title, unsigned long except = 0);
   // Waits until such a window is viewable; 0 on timeout.
-  unsigned long waitWindow(const std::string& title, Millis timeout = 10s);
+  unsigned long waitWindow(const std::string& title, Millis timeout = 10s, unsigned long except = 0);
   // The window's own pixels (client area: no window manager draws here); nullopt when it is gone.
   std::optional<Picture> capture(unsigned long window);
   // Captures until two captures 60 ms apart agree (the program has finished drawing), at most `timeout`.

@@ -307,6 +307,49 @@ TEST_F(TallixTest, KeepsTheStateBetweenRunsWithTheOption) {
   EXPECT_EQ(program_->err(), "");
 }
 
+// Two instances on one display. The second takes the first one's objects over and shows the same window
+// with its own state; raised over it, the first shows its own; closed, the first uncovers the second,
+// which paints its background again with the brush the first one made. The last one out leaves no
+// registry entry behind.
+TEST_F(TallixTest, ASecondInstanceOnTheSameDisplayUsesTheFirstOnesObjects) {
+  std::string runtime = temp_ + "/runtime";
+  ASSERT_TRUE(std::filesystem::create_directory(runtime));
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  EnvChanges env = {{"XDG_RUNTIME_DIR", runtime}};
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  press(117);   // 3
+  const unsigned long first = main_;
+
+  EnvChanges secondEnv = display_.env();
+  secondEnv["TALLIX_SCALE"] = "1";
+  secondEnv.insert(env.begin(), env.end());
+  Child second({TALLIX_EXE}, secondEnv);
+  const unsigned long window = display_.waitWindow("Tallix", 10s, first);
+  ASSERT_NE(window, 0u) << second.err();
+  ASSERT_TRUE(WaitIdle(second.pid()));
+  expectShows(window, reference(""));
+  ClientPoint four = layout_->keyCentre(124);
+  RunResult r = RunCommand({"xdotool", "mousemove", "--window", std::to_string(window),
+                            std::to_string(layout_->clientX + four.x), std::to_string(layout_->clientY + four.y),
+                            "click", "1"},
+                           display_.env());
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(WaitIdle(second.pid()));
+  expectShows(window, reference(pressLine(124)));
+
+  ASSERT_EQ(RunCommand({"xdotool", "windowraise", std::to_string(first)}, display_.env()).status, 0);
+  expectShows(first, reference(pressLine(117)));
+
+  display_.sendDeleteWindow(first);
+  ASSERT_EQ(program_->wait(5s), std::optional<int>(0)) << program_->err();
+  expectShows(window, reference(pressLine(124)));
+
+  display_.sendDeleteWindow(window);
+  EXPECT_EQ(second.wait(5s), std::optional<int>(0)) << second.err();
+  EXPECT_EQ(second.err(), "");
+  EXPECT_TRUE(std::filesystem::is_empty(runtime + "/tallix"));
+}
+
 // The same under openbox, for what a window manager decides.
 class TallixUnderOpenbox : public TallixTest {
  protected:

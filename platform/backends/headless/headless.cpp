@@ -96,6 +96,17 @@ struct HeadlessBackend::State {
   }
 
   void destroy(BackendWindow window) {
+    // Closing a window uncovers what lay under it: its owner hears so, as from a window manager.
+    if (const Picture* gone = find(window); gone && gone->shown) {
+      if (const Picture* owner = find(gone->owner); owner && owner->shown) {
+        BackendEvent uncovered;
+        uncovered.type = BackendEvent::Expose;
+        uncovered.window = gone->owner;
+        uncovered.x = gone->x - owner->x, uncovered.y = gone->y - owner->y;
+        uncovered.w = gone->width, uncovered.h = gone->height;
+        queue.push_back(uncovered);
+      }
+    }
     pictures.erase(window);
     icons.erase(window);
     order.erase(std::remove(order.begin(), order.end(), window), order.end());

@@ -206,7 +206,9 @@ TEST_F(SessionTest, AWholeSessionDrawsWhatItShould) {
   EXPECT_EQ(final.at(fileBar.x, 2), kWhite);                     // no title selected any more
   EXPECT_EQ(final.at(openItem.x, openItem.y + 20 - 8), kBackground);   // the popup's pixels restored
   EXPECT_EQ(final.at(50, 20 + 14), kYellow);                     // painted by WM_PAINT
-  EXPECT_EQ(final.at(150, 120), kBlue);
+  // The click's mark was drawn outside WM_PAINT and lay under the dialog: what the dialog uncovered was
+  // erased and painted again, as on any desktop.
+  EXPECT_EQ(final.at(150, 120), kBackground);
   EXPECT_EQ(final.at(200, 140), kBackground);                    // the click during the dialog was dropped
 
   Png dialog = ReadPng(path("dialog"));
