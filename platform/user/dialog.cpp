@@ -114,6 +114,15 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       SendMessage(hwnd, WM_COMMAND, WPARAM(d->controls[size_t(index)].item->id), 0);
       return 0;
     }
+    case WM_KILLFOCUS:
+      // Space went down here and will come up elsewhere: the button comes up without acting.
+      if (d->pressedBySpace) {
+        int index = d->pressed;
+        d->pressed = -1;
+        d->pressedInside = d->pressedBySpace = false;
+        RedrawButton(hwnd, size_t(index));
+      }
+      return 0;
     case WM_LBUTTONDOWN: {
       if (d->pressedBySpace) return 0;
       int hit = ButtonAt(*d, MAKEPOINT(lParam));

@@ -167,6 +167,10 @@ void HandleBackendEvent(const BackendEvent& event) {
       // An Alt pressed before the focus moved (Alt+Tab) is no Alt alone: its release, if it ever comes,
       // must not open the menu bar.
       State().altAlone = false;
+      // Sent, as the focus change happens now: a key held down then will not come up in this window.
+      if (Window* w = FindByNative(event.window)) {
+        SendMessage(w->handle, event.type == BackendEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+      }
       break;
     case BackendEvent::Readable:   // served inside WaitBackendEvent, never seen here
       break;

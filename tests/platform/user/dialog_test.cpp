@@ -134,6 +134,20 @@ TEST_F(DialogTest, DialogBoxReturnsWhatEndDialogGivesWhileTheOwnerTakesNoInput) 
          t.key(VK_RETURN);
        },
        100 + IDOK},
+      // Space held while the focus goes to another program comes up there: the button is released
+      // without acting, and the mouse works again.
+      {"space held, focus lost and back, then click try",
+       [](DialogTest& t, BackendWindow m) {
+         for (auto type : {BackendEvent::KeyDown, BackendEvent::FocusOut, BackendEvent::FocusIn}) {
+           BackendEvent e;
+           e.type = type;
+           e.key = VK_SPACE;
+           e.window = type == BackendEvent::KeyDown ? 0 : m;
+           t.backend.push(e);
+         }
+         t.press(m, 170, 94);
+       },
+       100 + kTestButtonId},
       {"press try, release outside, then enter",
        [](DialogTest& t, BackendWindow m) {
          t.press(m, 170, 94, true, 5);
