@@ -6,6 +6,7 @@
 #ifndef TALLIX_PLATFORM_BACKEND_H
 #define TALLIX_PLATFORM_BACKEND_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,7 +28,8 @@ struct BackendEvent {
     KeyUp,       // key, modifiers
     Close,       // the window manager's close button (or Alt+F4 handled by the window manager)
     Expose,      // the window's picture must be presented again (x, y, w, h: the area; w 0: all)
-    Quit,        // no more input will ever come (end of script, desktop session ending)
+    Quit,        // no more input will ever come (end of script, SIGTERM, the main window destroyed by
+                 // another program)
     FocusIn,     // the window got the keyboard focus
     FocusOut,    // the window lost the keyboard focus (to another program, or to another of our windows)
     Readable,    // a descriptor handed to watchFd can be read (fd); not input of any window
@@ -69,6 +71,11 @@ struct BackendImage {
   const uint8_t* invert = nullptr;   // width * height bytes, 1 = invert
 };
 
+// Clipboard text is outside input of any size, and no paste takes more than a few characters: a backend
+// need hand over no more than this many bytes of it, and a text cut to this length is still far too long
+// for any paste.
+constexpr size_t BackendClipboardLimit = 4096;
+
 struct Backend {
   const char* name;
   void* self;   // the backend's own state, passed to every call
@@ -85,7 +92,9 @@ struct Backend {
   void (*setIcon)(void* self, BackendWindow window, const BackendImage* icon);
   // Blocks until the next input event and fills it. Returns false when no input will ever come again.
   bool (*waitEvent)(void* self, BackendEvent* event);
-  // The desktop clipboard's text as UTF-8; false when it holds none.
+  // The desktop clipboard's text as UTF-8; false when it holds none, or when the program holding it does
+  // not answer soon (a fraction of a second). A text longer than BackendClipboardLimit bytes may come cut
+  // to that many (at a character boundary). Never takes the clipboard over.
   bool (*getClipboardText)(void* self, std::string* utf8);
   void (*setClipboardText)(void* self, const std::string& utf8);
   // Leaves the desktop clipboard holding no text at all (what remains after the program emptied it and

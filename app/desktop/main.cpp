@@ -1,5 +1,5 @@
-// tallix: the calculator in a window of its own on the desktop (the SDL backend). Without a display it
-// says so in one line and ends with status 1.
+// tallix: the calculator in a window of its own on the desktop (the SDL backend). Without a display, or
+// with one that does not answer, it says so in one line and ends with status 1.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   if (std::optional<int> status = ParseCommandLine(arguments, argc, argv, stdout, stderr)) return *status;
   ApplyFeatures(&features, "tallix");
 
+  SdlBackend::guardProcess("tallix");
   std::string reason;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(&reason);
   if (!backend) {

@@ -193,6 +193,14 @@ std::optional<int> Child::wait(Millis timeout) {
   return status_;
 }
 
+const std::string& Child::outSoFar() {
+  for (size_t before = SIZE_MAX; before != out_.size() + err_.size();) {
+    before = out_.size() + err_.size();
+    drain(0);
+  }
+  return out_;
+}
+
 void Child::kill() {
   if (!running()) return;
   ::kill(pid_, SIGKILL);
@@ -537,4 +545,19 @@ void VirtualDisplay::sendDeleteWindow(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(x_, window, False, NoEventMask, &event);
   XFlush(x_);
+}
+
+unsigned long VirtualDisplay::selectionOwner(const char* selection) {
+  if (x_ == nullptr) return 0;
+  return XGetSelectionOwner(x_, XInternAtom(x_, selection, False));
+}
+
+void VirtualDisplay::killServer() {
+  if (server_ <= 0) return;
+  ::kill(server_, SIGKILL);
+  int status = 0;
+  waitpid(server_, &status, 0);
+  server_ = -1;
+  // Our own connection is dead too; Xlib would end this process on its next use of it.
+  x_ = nullptr;
 }

@@ -52,6 +52,8 @@ class Child {
   // still runs.
   std::optional<int> wait(Millis timeout);
   void kill();
+  // Collects, without waiting, what the child has written so far; returns all its output until now.
+  const std::string& outSoFar();
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }
 
@@ -120,6 +122,10 @@ class VirtualDisplay {
   void setResources(const std::string& text);
   // What a window manager sends when the user clicks the close button.
   void sendDeleteWindow(unsigned long window);
+  // The window that owns the selection ("CLIPBOARD", "PRIMARY"); 0 when nobody does.
+  unsigned long selectionOwner(const char* selection);
+  // Ends the X server at once, as a crash or the end of a desktop session would.
+  void killServer();
 
  private:
   _XDisplay* x_ = nullptr;

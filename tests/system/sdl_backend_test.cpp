@@ -3,13 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 #include "cursor_image.h"
 #include "harness.h"
@@ -72,6 +75,34 @@ class SdlBackendTest : public ::testing::TestWithParam<int> {
   void TearDown() override {
     sdl_.reset();
     unsetenv("TALLIX_SCALE");
+  }
+
+  // Runs the backend's event loop, which serves the clipboard to other programs, until done() holds or
+  // `limit` has passed. Returns done()'s last result.
+  bool serveUntil(const std::function<bool()>& done, Millis limit = 20s) {
+    int tick[2];
+    if (pipe2(tick, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    b_->watchFd(b_->self, tick[0], true);
+    std::atomic<bool> stop = false;
+    std::thread ticker([&] {
+      for (; !stop; std::this_thread::sleep_for(20ms)) (void)!write(tick[1], "t", 1);
+    });
+    const auto end = std::chrono::steady_clock::now() + limit;
+    bool finished = false;
+    BackendEvent event;
+    while (!finished && std::chrono::steady_clock::now() < end && b_->waitEvent(b_->self, &event)) {
+      if (event.type != BackendEvent::Readable || event.fd != tick[0]) continue;
+      char bytes[64];
+      while (read(tick[0], bytes, sizeof bytes) > 0) {
+      }
+      finished = done();
+    }
+    stop = true;
+    ticker.join();
+    b_->watchFd(b_->self, tick[0], false);
+    close(tick[0]);
+    close(tick[1]);
+    return finished;
   }
 
   // A window with its picture; a dialog of `owner` at (x, y) program pixels from the owner's picture.
@@ -328,27 +359,50 @@ TEST_P(SdlBackendTest, TheIconReachesTheWindowManager) {
     }
 }
 
-TEST_P(SdlBackendTest, ClipboardIsSharedWithOtherPrograms) {
+TEST_P(SdlBackendTest, CopyServesOtherProgramsBothSelectionsFromTheEventLoop) {
+  // A megabyte goes in increments, as other programs read any text larger than one request can hold.
+  std::string megabyte;
+  for (int i = 0; megabyte.size() < 1'000'000; ++i) megabyte += std::to_string(i) + " \xE2\x82\xAC\n";
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {{"a number", "7.0000 \xE2\x82\xAC"}, {"a megabyte", megabyte}};
   open("Backend test", TestPattern());
   ASSERT_NE(display_.waitWindow("Backend test"), 0u);
-  // Copy: other programs read the text from both the clipboard and the primary selection, while we keep
-  // serving it from our event loop.
-  b_->setClipboardText(b_->self, "7.0000 \xE2\x82\xAC");
-  for (const char* selection : {"clipboard", "primary"}) {
-    SCOPED_TRACE(selection);
-    Child reader({"xclip", "-o", "-selection", selection}, display_.env());
-    ASSERT_TRUE(reader.started());
-    ASSERT_TRUE(WaitFor([&] {
-      SDL_PumpEvents();
-      return !reader.running();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b_->setClipboardText(b_->self, c.text);
+    Child clipboard({"xclip", "-o", "-selection", "clipboard"}, display_.env());
+    Child primary({"xclip", "-o", "-selection", "primary"}, display_.env());
+    // Their output is collected as it comes, or a large one would fill its pipe.
+    EXPECT_TRUE(serveUntil([&] {
+      clipboard.outSoFar(), primary.outSoFar();
+      return !clipboard.running() && !primary.running();
     }));
-    reader.wait(1s);
-    EXPECT_EQ(reader.out(), "7.0000 \xE2\x82\xAC");
+    clipboard.wait(1s), primary.wait(1s);
+    EXPECT_TRUE(clipboard.out() == c.text) << clipboard.out().size() << " bytes of " << c.text.size();
+    EXPECT_TRUE(primary.out() == c.text) << primary.out().size() << " bytes of " << c.text.size();
   }
-  // Paste: text another program put there.
-  Child writer({"xclip", "-i", "-quiet", "-selection", "clipboard"}, display_.env(), "123.5", false);
+}
+
+TEST_P(SdlBackendTest, PasteReadsAnotherProgramsTextAsUtf8OrLatin1) {
+  struct Case {
+    std::vector<std::string> xclip;
+    std::string given, read;
+  } cases[] = {
+      {{"xclip", "-i", "-quiet", "-selection", "clipboard"}, "123.5 \xE2\x82\xAC", "123.5 \xE2\x82\xAC"},
+      // An owner that offers only STRING gives Latin-1.
+      {{TALLIX_CLIPBOARD_OWNER_EXE, "--latin1", "--text", "12\xB5"}, "", "12\xC2\xB5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.read);
+    Child writer(c.xclip, display_.env(), c.given, false);
+    std::string text;
+    EXPECT_TRUE(WaitFor([&] { return b_->getClipboardText(b_->self, &text) && text == c.read; })) << text;
+  }
+  // The owners are gone, and nobody holds the clipboard: no text.
   std::string text;
-  EXPECT_TRUE(WaitFor([&] { return b_->getClipboardText(b_->self, &text) && text == "123.5"; })) << text;
+  EXPECT_TRUE(WaitFor([&] { return !b_->getClipboardText(b_->self, &text); })) << text;
 }
 
 // A descriptor the platform watches wakes the wait from another thread's write, with or without a

@@ -121,4 +121,18 @@ TEST(ToProgramPixels, RoundsDownOnBothSidesOfTheWindow) {
     EXPECT_EQ(ToProgramPixels(c.window, c.scale), c.program) << c.window << " / " << c.scale;
 }
 
+TEST(Utf8Prefix, CutsClipboardTextBetweenCharacters) {
+  struct Case {
+    const char* text;
+    size_t limit, kept;
+  } cases[] = {
+      {"12345", 10, 5}, {"12345", 5, 5}, {"12345", 3, 3}, {"", 0, 0},
+      {"1\xE2\x82\xAC", 4, 4},   // the euro sign fits whole
+      {"1\xE2\x82\xAC", 3, 1},   // and is not split
+      {"1\xE2\x82\xAC", 2, 1},
+      {"\xF0\x9F\x98\x80x", 3, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Utf8Prefix(c.text, c.limit), c.kept) << c.text << " / " << c.limit;
+}
+
 }  // namespace

@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "sdl_desktop.h"
+#include "process_guard.h"
 #include "sdl_input.h"
 #include "sdl_wait.h"
 #include "sdl_x11.h"
+#ifdef TALLIX_SDL_WITH_XLIB
+#include "x11_clipboard.h"
+#endif
 
 namespace {
 
@@ -24,6 +28,8 @@ struct NativeWindow {
   int width = 0, height = 0;   // program pixels
   BackendWindow owner = 0;
   bool shown = false;
+  unsigned long x11 = 0;   // the X window behind it (0 when not on X11)
+  bool gone = false;       // destroyed by another program: nothing to draw on any more
   // What the platform last presented: the backend repaints from it whenever the desktop asks (exposure,
   // restore) without waiting for the platform.
   std::vector<uint32_t> picture;
@@ -48,11 +54,18 @@ struct SdlBackend::State {
   SDL_Cursor* arrow = nullptr;
   std::vector<uint32_t> scaled;   // scratch rows for present
   bool quitSeen = false;
+  bool anyShown = false;
   // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
   std::unique_ptr<SdlWaiter> waiter;
+#ifdef TALLIX_SDL_WITH_XLIB
+  std::unique_ptr<X11Clipboard> clipboard;   // on X11; elsewhere SDL's clipboard serves
+#endif
 
   ~State() {
     waiter.reset();   // its thread may push events: it goes before SDL does
+#ifdef TALLIX_SDL_WITH_XLIB
+    clipboard.reset();
+#endif
     for (auto& [id, window] : windows) SDL_DestroyWindow(window.sdl);
     for (auto& [hash, cursor] : cursors) SDL_FreeCursor(cursor);
     if (arrow != nullptr) SDL_FreeCursor(arrow);
@@ -73,6 +86,7 @@ struct SdlBackend::State {
   // Copies the area (x, y, w, h) of the window's picture, in program pixels, to its framebuffer as
   // scale × scale blocks and shows it.
   void show(NativeWindow& window, int x, int y, int w, int h) {
+    if (window.gone) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
     if (surface == nullptr) return;
     // The window manager may have forced another size on us; we show what fits.
@@ -219,6 +233,8 @@ struct SdlBackend::State {
         event->button = e.button.button;   // SDL numbers left, middle, right 1, 2, 3 as we do
         event->modifiers = SdlModifiers(uint16_t(SDL_GetModState()));
         return event->window != 0;
+      case SDL_SYSWMEVENT:
+        return destroyedFromOutside(DestroyedX11Window(e.syswm.msg), event);
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         event->type = e.type == SDL_KEYDOWN ? BackendEvent::KeyDown : BackendEvent::KeyUp;
@@ -238,6 +254,26 @@ struct SdlBackend::State {
       default:
         return false;
     }
+  }
+
+  // Another program destroyed the X window `x11` (0: none). A dialog so destroyed is closed as its
+  // close button would; a main window so destroyed leaves the program nothing to show, so it ends the
+  // input, and the platform closes what is left, topmost first, and the program ends as a close does.
+  bool destroyedFromOutside(unsigned long x11, BackendEvent* event) {
+    if (x11 == 0) return false;
+    for (auto& [id, window] : windows) {
+      if (window.x11 != x11 || window.gone) continue;
+      window.gone = true;
+      if (window.owner == 0) {
+        quitSeen = true;
+        event->type = BackendEvent::Quit;
+      } else {
+        event->type = BackendEvent::Close;
+        event->window = id;
+      }
+      return true;
+    }
+    return false;
   }
 };
 
@@ -299,6 +335,7 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   BackendWindow id = s.nextWindow++;
   NativeWindow& window = s.windows[id];
   window.sdl = sdl;
+  window.x11 = X11WindowOf(sdl);
   window.width = desc->width;
   window.height = desc->height;
   window.owner = owner != nullptr ? desc->owner : 0;
@@ -312,6 +349,7 @@ void DestroyWindowImpl(void* self, BackendWindow id) {
   if (window == nullptr) return;
   BackendWindow ownerId = window->owner;
   bool hadFocus = (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  if (window->gone) PrepareToHideDestroyedWindow(window->sdl);
   SDL_DestroyWindow(window->sdl);
   s.windows.erase(id);
   // Without a window manager nobody else hands the keyboard back to the owner of a closed dialog.
@@ -327,10 +365,15 @@ void ShowWindowImpl(void* self, BackendWindow id, bool shown) {
   if (window == nullptr || window->shown == shown) return;
   window->shown = shown;
   if (!shown) {
+    if (window->gone) PrepareToHideDestroyedWindow(window->sdl);
     SDL_HideWindow(window->sdl);
     return;
   }
   SDL_ShowWindow(window->sdl);
+  if (!s.anyShown) {
+    s.anyShown = true;
+    WindowIsUp();
+  }
   // A window the user just opened takes the keyboard, as a newly started program or a dialog does.
   SDL_RaiseWindow(window->sdl);
   SDL_SetWindowInputFocus(window->sdl);
@@ -383,8 +426,11 @@ void SetIconImpl(void* self, BackendWindow id, const BackendImage* icon) {
   SDL_FreeSurface(surface);
 }
 
-// Who watches a descriptor (SdlWaiter tags): the platform's are reported as Readable events.
+// Who watches a descriptor (SdlWaiter tags): the platform's are reported as Readable events; our
+// clipboard connection is served and the signal pipe ends the input, both inside the wait.
 constexpr int kPlatformFd = 0;
+constexpr int kClipboardFd = 1;
+constexpr int kQuitSignalFd = 2;
 
 bool WaitEventImpl(void* self, BackendEvent* event) {
   auto& s = Self(self);
@@ -394,7 +440,19 @@ bool WaitEventImpl(void* self, BackendEvent* event) {
   for (;;) {
     switch (s.waiter->wait(&e, &fd, &tag)) {
       case SdlWaiter::Result::Readable:
-        if (tag != kPlatformFd) continue;
+        if (tag == kClipboardFd) {
+#ifdef TALLIX_SDL_WITH_XLIB
+          if (s.clipboard) s.clipboard->serve();
+#endif
+          continue;
+        }
+        if (tag == kQuitSignalFd) {
+          if (!TakeQuitSignal()) continue;
+          s.quitSeen = true;
+          *event = BackendEvent{};
+          event->type = BackendEvent::Quit;
+          return true;
+        }
         *event = BackendEvent{};
         event->type = BackendEvent::Readable;
         event->fd = fd;
@@ -411,26 +469,47 @@ bool WaitEventImpl(void* self, BackendEvent* event) {
 
 void WatchFdImpl(void* self, int fd, bool watch) { Self(self).waiter->watch(fd, kPlatformFd, watch); }
 
-bool GetClipboardTextImpl(void*, std::string* utf8) {
-  if (!SDL_HasClipboardText()) return false;
+bool GetClipboardTextImpl(void* self, std::string* utf8) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (auto& clipboard = Self(self).clipboard) return clipboard->read(utf8, BackendClipboardLimit);
+#else
+  (void)self;
+#endif
+  // Other desktops: SDL's clipboard, asked once (an empty text is no text).
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return false;
-  bool any = *text != '\0';
-  if (any) *utf8 = text;
+  std::string all(text);
   SDL_free(text);
-  return any;
+  utf8->assign(all, 0, Utf8Prefix(all, BackendClipboardLimit));
+  return !utf8->empty();
 }
 
-void SetClipboardTextImpl(void*, const std::string& utf8) {
+void SetClipboardTextImpl(void* self, const std::string& utf8) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (auto& clipboard = Self(self).clipboard) {
+    clipboard->write(utf8);   // CLIPBOARD and PRIMARY
+    return;
+  }
+#else
+  (void)self;
+#endif
   SDL_SetClipboardText(utf8.c_str());
   // X11 programs read the primary selection unless told otherwise (xclip -o, middle click): offer the
   // copied number there too.
   SDL_SetPrimarySelectionText(utf8.c_str());
 }
 
-// SDL2 cannot give the selections up; an empty text is the nearest it offers, and our own Paste reads
-// it as no text at all (GetClipboardTextImpl).
-void ClearClipboardImpl(void*) {
+void ClearClipboardImpl(void* self) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (auto& clipboard = Self(self).clipboard) {
+    clipboard->write(std::string());   // held, with no text in any form
+    return;
+  }
+#else
+  (void)self;
+#endif
+  // SDL2 cannot give the selections up; an empty text is the nearest it offers, and our own Paste reads
+  // it as no text at all (GetClipboardTextImpl).
   SDL_SetClipboardText("");
   SDL_SetPrimarySelectionText("");
 }
@@ -461,8 +540,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_APP_NAME, "Tallix");
+  // SDL would turn SIGTERM and SIGINT into a quit event that nobody reads while start-up waits for the
+  // display; guardProcess handles them instead.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
-  IgnoreWakeupsToClosedWindows();
+  SurviveXErrors();
 
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -477,6 +559,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
     if (!opened && wayland != nullptr && *wayland != '\0') opened = OpenVideo("wayland");
   }
   if (!opened) {
+    DisplayAnswered();
     if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
       *reason = "no display found (DISPLAY is not set)";
     else
@@ -495,6 +578,13 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
 
   auto state = std::make_unique<State>();
   state->waiter = std::make_unique<SdlWaiter>();
+  const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (x11) state->clipboard = X11Clipboard::open();
+  if (state->clipboard) state->waiter->watch(state->clipboard->descriptor(), kClipboardFd, true);
+#endif
+  if (x11) ReportX11Events();
+  state->waiter->watch(QuitSignalDescriptor(), kQuitSignalFd, true);
   float dpi = DesktopDpi();
   const char* setting = std::getenv("TALLIX_SCALE");
   bool ignored = false;
@@ -523,8 +613,11 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   t.clearClipboard = ClearClipboardImpl;
   t.windowPosition = WindowPositionImpl;
   if (state->waiter->ok()) t.watchFd = WatchFdImpl;
+  DisplayAnswered();
   return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(state)));
 }
+
+void SdlBackend::guardProcess(const char* program) { GuardProcess(program); }
 
 SdlBackend::SdlBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
 SdlBackend::~SdlBackend() = default;

@@ -1,4 +1,5 @@
-// SDL keys and modifiers to the platform's virtual keys, and the choice of the integer scale.
+// SDL keys and modifiers to the platform's virtual keys, the choice of the integer scale, and the cut of
+// clipboard text.
 #include "sdl_input.h"
 
 #include <cmath>
@@ -143,4 +144,12 @@ float XftDpi(const char* text) {
     if (line != nullptr) ++line;
   }
   return 0;
+}
+
+size_t Utf8Prefix(const std::string& utf8, size_t limit) {
+  if (utf8.size() <= limit) return utf8.size();
+  size_t n = limit;
+  // Back to the first byte of the character the limit falls in (continuation bytes are 10xxxxxx).
+  while (n > 0 && (uint8_t(utf8[n]) & 0xC0) == 0x80) --n;
+  return n;
 }

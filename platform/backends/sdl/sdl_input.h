@@ -1,10 +1,13 @@
 // The pure parts of the SDL backend, kept apart so that they can be tested without a display: SDL keys to
 // virtual-key codes, SDL modifier bits to BackendModifier bits, the choice of the integer scale and the
-// desktop's density setting it starts from, and the mapping of window pixels back to program pixels.
+// desktop's density setting it starts from, the mapping of window pixels back to program pixels, and the
+// cutting of clipboard text.
 #ifndef TALLIX_SDL_INPUT_H
 #define TALLIX_SDL_INPUT_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <SDL.h>
 
@@ -41,5 +44,9 @@ float XftDpi(const char* text);
 inline int ToProgramPixels(int windowPixels, int scale) {
   return windowPixels >= 0 ? windowPixels / scale : -((-windowPixels + scale - 1) / scale);
 }
+
+// How many bytes of the UTF-8 text `utf8` to keep so that at most `limit` remain and no character is cut
+// in two.
+size_t Utf8Prefix(const std::string& utf8, size_t limit);
 
 #endif  // TALLIX_SDL_INPUT_H

@@ -4,8 +4,15 @@
 
 #include <SDL_syswm.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "process_guard.h"
 #include "sdl_input.h"
 
 #ifdef TALLIX_SDL_WITH_XLIB
@@ -16,24 +23,67 @@
 
 namespace {
 
-bool OnX11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
+bool OnX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
 
 #ifdef TALLIX_SDL_WITH_XLIB
-int (*PreviousErrorHandler)(Display*, XErrorEvent*) = nullptr;
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-int ErrorHandler(Display* x, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  return PreviousErrorHandler != nullptr ? PreviousErrorHandler(x, error) : 0;
+int ConnectionLost(Display* x) {
+  // Xlib ends the process when this returns; nothing here may call Xlib again. Two threads (SDL's wait
+  // is woken from another) can lose the connection at once: one says so and ends the process.
+  static std::atomic<bool> told{false};
+  if (told.exchange(true))
+    for (;;) pause();
+  const char* program = GuardedProgram() != nullptr ? GuardedProgram() : program_invocation_short_name;
+  char line[384];
+  int n = std::snprintf(line, sizeof line, "%s: lost the connection to the display \"%.256s\"\n", program,
+                        DisplayString(x));
+  if (n > 0) (void)!write(STDERR_FILENO, line, std::min(size_t(n), sizeof line - 1));
+  _exit(1);
+}
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return OnX11() && SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
 }
 #endif
 
 }  // namespace
 
-void IgnoreWakeupsToClosedWindows() {
+void SurviveXErrors() {
 #ifdef TALLIX_SDL_WITH_XLIB
-  int (*current)(Display*, XErrorEvent*) = XSetErrorHandler(ErrorHandler);
-  if (current != ErrorHandler) PreviousErrorHandler = current;
+  XSetErrorHandler(IgnoreError);
+  XSetIOErrorHandler(ConnectionLost);
 #endif
+}
+
+unsigned long X11WindowOf(SDL_Window* window) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  SDL_SysWMinfo info;
+  if (X11Info(window, &info)) return info.info.x11.window;
+#else
+  (void)window;
+#endif
+  return 0;
+}
+
+void ReportX11Events() {
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+unsigned long DestroyedX11Window(const SDL_SysWMmsg* message) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  if (message != nullptr && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify)
+    return message->msg.x11.event.xdestroywindow.window;
+#else
+  (void)message;
+#endif
+  return 0;
 }
 
 float DesktopDpi() {
@@ -56,8 +106,7 @@ float DesktopDpi() {
 void OfferWindowFunctions(SDL_Window* window, bool resizable, bool minimisable) {
 #ifdef TALLIX_SDL_WITH_XLIB
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!OnX11() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!X11Info(window, &info)) return;
   // The Motif hints: flags, functions, decorations, input mode, status (32-bit items each).
   enum : long {
     HintFunctions = 1, HintDecorations = 2,
@@ -83,11 +132,25 @@ void OfferWindowFunctions(SDL_Window* window, bool resizable, bool minimisable) 
 #endif
 }
 
+void PrepareToHideDestroyedWindow(SDL_Window* window) {
+#ifdef TALLIX_SDL_WITH_XLIB
+  SDL_SysWMinfo info;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) == 0 || !X11Info(window, &info)) return;
+  XEvent unmap{};
+  unmap.xunmap.type = UnmapNotify;
+  unmap.xunmap.display = info.info.x11.display;
+  unmap.xunmap.event = info.info.x11.window;
+  unmap.xunmap.window = info.info.x11.window;
+  XPutBackEvent(info.info.x11.display, &unmap);
+#else
+  (void)window;
+#endif
+}
+
 void MarkAsModalDialog(SDL_Window* window) {
 #ifdef TALLIX_SDL_WITH_XLIB
   SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!OnX11() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (!X11Info(window, &info)) return;
   Display* x = info.info.x11.display;
   Window w = info.info.x11.window;
   Atom dialog = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DIALOG", False);

@@ -1,5 +1,6 @@
-// The few things the backend asks of an X desktop that SDL2 does not: its density setting, and the
-// marking of dialogs as such. Without Xlib (or on another video driver) they fall back or do nothing.
+// The few things the backend asks of an X desktop that SDL2 does not: its density setting, the marking of
+// dialogs as such, surviving X errors, and windows destroyed by another program.
+// Without Xlib (or on another video driver) they fall back or do nothing.
 #ifndef TALLIX_SDL_X11_H
 #define TALLIX_SDL_X11_H
 
@@ -19,12 +20,28 @@ void MarkAsModalDialog(SDL_Window* window);
 // for every decoration. Through the Motif hints, which the common X window managers read.
 void OfferWindowFunctions(SDL_Window* window, bool resizable, bool minimisable);
 
-// Keeps a race inside SDL2 from ending the program: while it waits for events SDL wakes itself with a
-// message sent, over a second connection, to the newest shown window; when that is a dialog the program
-// has just closed, the X server answers BadWindow, and Xlib's default handler exits. That one error is
-// ignored, every other goes on to the handler there was before. Call before SDL's video starts: SDL
-// chains its own handler to the one it finds, and puts that one back before it closes the second
-// connection, which is when an error still pending there is read.
-void IgnoreWakeupsToClosedWindows();
+// No X error ends the program. Xlib's default handler exits on any, and they do come without any fault of
+// ours: SDL2 wakes itself with a message to the newest shown window, which may be a dialog just closed
+// (BadWindow); another program may destroy our window, after which every drawing call on it fails; a
+// program asking for our clipboard may vanish in mid-transfer. Such a request simply had no effect.
+// Losing the connection itself (the display has gone) ends the program with one line on stderr and
+// status 1, as nothing can be shown any more. Call before SDL's video starts: SDL chains its own handler
+// to the one it finds.
+void SurviveXErrors();
+
+// The X window behind an SDL window; 0 when not on X11.
+unsigned long X11WindowOf(SDL_Window* window);
+
+// Has SDL report every X event it reads as SDL_SYSWMEVENT, which is how the backend learns of a window
+// destroyed by another program (SDL2 itself takes no notice).
+void ReportX11Events();
+
+// The X window an SDL_SYSWMEVENT says was destroyed; 0 for any other event.
+unsigned long DestroyedX11Window(const SDL_SysWMmsg* message);
+
+// Call before SDL_HideWindow or SDL_DestroyWindow on a window that another program destroyed. SDL2
+// hides a shown window by withdrawing it and then waiting, without a time limit, for the server to say it
+// is unmapped, which a destroyed window never is: we hand SDL that news ourselves.
+void PrepareToHideDestroyedWindow(SDL_Window* window);
 
 #endif  // TALLIX_SDL_X11_H

@@ -1,0 +1,46 @@
+// The desktop clipboard on X, over a connection of our own: the CLIPBOARD selection read for Paste, and
+// CLIPBOARD and PRIMARY served after Copy. Every wait is bounded, texts of any size travel in increments
+// (INCR) both ways, a read keeps no more of a text than it was asked for yet always lets the owner finish
+// its transfer, and a read never takes a selection over. SDL2's own clipboard does none of this: it waits
+// a second for an owner that does not answer and then takes the selection with an empty text, and leaves
+// large transfers half done, which jams their owner.
+#ifndef TALLIX_SDL_X11_CLIPBOARD_H
+#define TALLIX_SDL_X11_CLIPBOARD_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+class X11Clipboard {
+ public:
+  // How long a read waits for the owner's answer, and for each increment of a large text.
+  static constexpr int PatienceMs = 250;
+
+  // Connects to the display that DISPLAY names; nullptr when it cannot. X errors on this connection (a
+  // requestor's window gone in mid-transfer) go to the process's error handler, which must not end the
+  // program.
+  static std::unique_ptr<X11Clipboard> open();
+  ~X11Clipboard();
+  X11Clipboard(const X11Clipboard&) = delete;
+  X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+  // Readable when serve() has work to do.
+  int descriptor() const;
+  // Does, without blocking, whatever has arrived: answers other programs' requests for our text, takes
+  // the next step of transfers under way, and drains the answers to reads given up. Leaves nothing queued
+  // inside Xlib, so that polling descriptor() afterwards is enough (every other call ends the same way).
+  void serve();
+  // The CLIPBOARD text as UTF-8, at most `limit` bytes of it (cut at a character boundary); false when
+  // there is none, or when its owner does not answer within PatienceMs.
+  bool read(std::string* utf8, size_t limit);
+  // Takes CLIPBOARD and PRIMARY with this text; an empty text is offered as no text at all.
+  void write(const std::string& utf8);
+
+  struct Impl;
+
+ private:
+  explicit X11Clipboard(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+#endif  // TALLIX_SDL_X11_CLIPBOARD_H
