@@ -554,10 +554,12 @@ unsigned long VirtualDisplay::selectionOwner(const char* selection) {
 
 void VirtualDisplay::killServer() {
   if (server_ <= 0) return;
+  // Our own connection goes first, while it can still be closed: Xlib would end this process on any
+  // use of a dead one.
+  if (x_ != nullptr) XCloseDisplay(x_);
+  x_ = nullptr;
   ::kill(server_, SIGKILL);
   int status = 0;
   waitpid(server_, &status, 0);
   server_ = -1;
-  // Our own connection is dead too; Xlib would end this process on its next use of it.
-  x_ = nullptr;
 }

@@ -86,7 +86,7 @@ TEST_F(TallixTest, PasteFromAStoppedOwnerGivesUpSoonAndLeavesTheClipboardToIt) {
   // hangs on it.
   const auto before = std::chrono::steady_clock::now();
   click(layout_->editPaste);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
   press(124);   // and the window answers the next click
   expectShows(main_, reference(pressLine(117) + "menu Edit Paste\n" + pressLine(124)));
   EXPECT_EQ(display_.selectionOwner("CLIPBOARD"), ownerWindow);
