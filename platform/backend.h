@@ -28,8 +28,8 @@ struct BackendEvent {
     KeyUp,       // key, modifiers
     Close,       // the window manager's close button (or Alt+F4 handled by the window manager)
     Expose,      // the window's picture must be presented again (x, y, w, h: the area; w 0: all)
-    Quit,        // no more input will ever come (end of script, SIGTERM, the main window destroyed by
-                 // another program)
+    Quit,        // no more input will ever come (end of script, SIGTERM or SIGINT, the main window
+                 // destroyed by another program)
     FocusIn,     // the window got the keyboard focus
     FocusOut,    // the window lost the keyboard focus (to another program, or to another of our windows)
     Readable,    // a descriptor handed to watchFd can be read (fd); not input of any window

@@ -9,7 +9,7 @@
 constexpr int DisplayAnswerSeconds = 5;
 
 // Installs the handlers (SIGTERM, SIGINT, and a DisplayAnswerSeconds alarm) for the process; messages to
-// stderr start with "program: ". Call once, first thing in main, before the display is opened.
+// stderr start with "program: ". Call once, before the display is opened.
 void GuardProcess(const char* program);
 // The display has answered: the start-up alarm is off.
 void DisplayAnswered();

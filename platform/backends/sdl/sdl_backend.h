@@ -14,7 +14,7 @@ class SdlBackend {
   // Opens SDL's video. Returns nullptr, with a one-line reason in *reason, when there is no display to
   // open (no DISPLAY, or the X server refuses us).
   static std::unique_ptr<SdlBackend> create(std::string* reason);
-  // For a desktop program, first thing in main: SIGTERM and SIGINT end it at any moment (status 1 before
+  // For a desktop program, before create(): SIGTERM and SIGINT end it at any moment (status 1 before
   // its first window is shown, afterwards as a close does), and a display that does not answer within 5
   // seconds ends start-up with one line on stderr, status 1. Messages start with "program: ".
   static void guardProcess(const char* program);
