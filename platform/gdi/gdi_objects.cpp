@@ -57,10 +57,12 @@ std::optional<Brush> brushFrom(const kernel::SharedObject& object) {
 void syncShared(kernel::ModuleRegistry& module) {
   uint64_t version = module.version();
   if (version == sharedVersion) return;
+  // A table that cannot be read says nothing about what was deleted: the copies stay.
+  std::optional<std::vector<uint16_t>> live = module.objectHandles();
+  if (!live) return;
   sharedVersion = version;
-  std::vector<uint16_t> live = module.objectHandles();
   for (size_t handle = kFirstShared; handle < slots.size(); ++handle) {
-    if (slots[handle] && std::find(live.begin(), live.end(), uint16_t(handle)) == live.end()) slots[handle].reset();
+    if (slots[handle] && std::find(live->begin(), live->end(), uint16_t(handle)) == live->end()) slots[handle].reset();
   }
 }
 

@@ -509,11 +509,11 @@ bool ModuleRegistry::removeObject(uint16_t handle) {
   return found;
 }
 
-std::vector<uint16_t> ModuleRegistry::objectHandles() {
-  std::vector<uint16_t> handles;
-  if (!joined_) return handles;
+std::optional<std::vector<uint16_t>> ModuleRegistry::objectHandles() {
+  if (!joined_) return std::nullopt;
   Table table = ReadTable(dir_);
-  if (table.key != key_) return handles;
+  if (table.key != key_) return std::nullopt;
+  std::vector<uint16_t> handles;
   for (const SharedObject& object : table.objects) handles.push_back(object.handle);
   return handles;
 }

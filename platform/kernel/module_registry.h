@@ -57,7 +57,8 @@ class ModuleRegistry {
   uint16_t addObject(uint8_t kind, const std::vector<uint8_t>& data);
   std::optional<SharedObject> findObject(uint16_t handle);
   bool removeObject(uint16_t handle);
-  std::vector<uint16_t> objectHandles();
+  // The handles of all shared objects; nullopt when the table cannot be read (it is gone or not ours).
+  std::optional<std::vector<uint16_t>> objectHandles();
   uint64_t version() const;
 
   // Window classes by name (compared without case): add fails when the name is taken.

@@ -42,7 +42,7 @@ PlatformModuleState PlatformModule() {
   if (!g_started) return state;
   if (kernel::ModuleRegistry* module = KernelModule()) {
     state.instances = module->liveCount();
-    state.sharedObjects = int(module->objectHandles().size());
+    state.sharedObjects = int(module->objectHandles().value_or(std::vector<uint16_t>{}).size());
   } else {
     state.instances = 1;
     state.sharedObjects = GdiLocalSharedObjects();

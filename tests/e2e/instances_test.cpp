@@ -95,6 +95,9 @@ TEST_F(InstancesTest, ALaterInstanceSharesTheScreenObjectsAndKeepsItsOwnState) {
   second->send("press 100\npress 122\n");
   JsonLine pi = ask(*second);
   EXPECT_EQ(Value(pi, "X"), "3.1415926535897931");
+  // The accelerator table taken over works there too: Ctrl+Insert copies the display.
+  second->send("key ctrl+insert\n");
+  EXPECT_EQ(Value(ask(*second, "clipboard"), "clipboard"), "3.1416");
   first->send("key enter\npress 100\npress 122\n");   // closes the About box, then pi there too
   EXPECT_EQ(Value(ask(*first), "X"), Value(pi, "X"));
   second->send("press 105\n");   // + in the second: pi + 0

@@ -128,7 +128,7 @@ TEST_F(ModuleRegistryTest, ATamperedTableIsReadOnlyForWhatChecksOut) {
     std::ofstream out(table, std::ios::trunc);
     out << text.str();
   }
-  EXPECT_EQ(registry.objectHandles(), std::vector<uint16_t>{40001});
+  EXPECT_EQ(registry.objectHandles(), std::optional(std::vector<uint16_t>{40001}));
   ASSERT_TRUE(registry.findObject(40001));
   EXPECT_EQ(registry.findObject(40001)->data, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(registry.liveCount(), 1);
@@ -137,7 +137,7 @@ TEST_F(ModuleRegistryTest, ATamperedTableIsReadOnlyForWhatChecksOut) {
   EXPECT_GE(registry.addObject(1, {}), kernel::kFirstSharedHandle);
 
   fs::permissions(table, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-  EXPECT_EQ(registry.objectHandles(), std::vector<uint16_t>{});
+  EXPECT_EQ(registry.objectHandles(), std::nullopt);
   EXPECT_FALSE(registry.findObject(40001));
   registry.leave();
   EXPECT_TRUE(fs::is_empty(runtime_ + "/tallix"));
