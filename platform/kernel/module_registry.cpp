@@ -261,6 +261,38 @@ int ListeningSocket(const std::string& path) {
   return fd;
 }
 
+// Module folders whose every instance was killed (a desktop that never comes back, say) would stay for
+// good: each start clears a bounded number of them. A folder whose lock is busy is in use and left alone.
+void SweepAbandoned(const std::string& base, const std::string& keep) {
+  constexpr int kMaxSwept = 32;
+  std::vector<std::string> folders;
+  if (DIR* d = ::opendir(base.c_str())) {
+    while (dirent* entry = ::readdir(d)) {
+      std::string name = entry->d_name;
+      if (name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string::npos)
+        folders.push_back(base + "/" + name);
+      if (folders.size() >= size_t(kMaxSwept)) break;
+    }
+    ::closedir(d);
+  }
+  for (const std::string& dir : folders) {
+    struct stat info;
+    if (dir == keep || ::lstat(dir.c_str(), &info) != 0 || !Private(info, S_IFDIR)) continue;
+    std::string path = dir + "/lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino) {
+      ModuleRegistry::Table table = ReadTable(dir);
+      bool anyLive = std::any_of(table.instances.begin(), table.instances.end(),
+                                 [&](const ModuleRegistry::Table::Instance& i) { return HoldsLiveLock(dir, i.handle); });
+      if (!anyLive) RemoveFolder(dir);
+    }
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 std::string RegistryBase() {
@@ -334,6 +366,7 @@ bool ModuleRegistry::join(const std::string& desktop, uint16_t* self, uint16_t* 
   std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(Fnv1a(key)));
   dir_ = base + "/" + name;
   key_ = Hex(key);
+  SweepAbandoned(base, dir_);
   if (!lock()) return false;
   dirFd_ = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 

@@ -33,6 +33,11 @@ class TallixTest : public ::testing::Test {
     char pattern[] = "/tmp/tallix-system-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     temp_ = pattern;
+    // Where the program's instances meet: the test's own, so that a program the test kills leaves
+    // nothing behind.
+    runtime_ = temp_ + "/runtime";
+    ASSERT_TRUE(std::filesystem::create_directory(runtime_));
+    std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
   }
   void TearDown() override {
     program_.reset();
@@ -45,6 +50,7 @@ class TallixTest : public ::testing::Test {
     scale_ = scale;
     EnvChanges env = display_.env();
     env["TALLIX_SCALE"] = std::to_string(scale);
+    env["XDG_RUNTIME_DIR"] = runtime_;
     env.insert(extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv{TALLIX_EXE};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -117,7 +123,7 @@ class TallixTest : public ::testing::Test {
 
   VirtualDisplay display_;
   const Layout* layout_ = nullptr;
-  std::string temp_;
+  std::string temp_, runtime_;
   std::unique_ptr<Child> program_;
   unsigned long main_ = 0;
   int scale_ = 1;

@@ -203,17 +203,13 @@ TEST_F(TallixTest, KeepsTheStateBetweenRunsWithTheOption) {
 // which paints its background again with the brush the first one made. The last one out leaves no
 // registry entry behind.
 TEST_F(TallixTest, ASecondInstanceOnTheSameDisplayUsesTheFirstOnesObjects) {
-  std::string runtime = temp_ + "/runtime";
-  ASSERT_TRUE(std::filesystem::create_directory(runtime));
-  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  EnvChanges env = {{"XDG_RUNTIME_DIR", runtime}};
-  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  ASSERT_NO_FATAL_FAILURE(start(1));
   press(117);   // 3
   const unsigned long first = main_;
 
   EnvChanges secondEnv = display_.env();
   secondEnv["TALLIX_SCALE"] = "1";
-  secondEnv.insert(env.begin(), env.end());
+  secondEnv["XDG_RUNTIME_DIR"] = runtime_;
   Child second({TALLIX_EXE}, secondEnv);
   const unsigned long window = display_.waitWindow("Tallix", 10s, first);
   ASSERT_NE(window, 0u) << second.err();
@@ -238,7 +234,7 @@ TEST_F(TallixTest, ASecondInstanceOnTheSameDisplayUsesTheFirstOnesObjects) {
   display_.sendDeleteWindow(window);
   EXPECT_EQ(second.wait(5s), std::optional<int>(0)) << second.err();
   EXPECT_EQ(second.err(), "");
-  EXPECT_TRUE(std::filesystem::is_empty(runtime + "/tallix"));
+  EXPECT_TRUE(std::filesystem::is_empty(runtime_ + "/tallix"));
 }
 
 // The same under openbox, for what a window manager decides.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -71,6 +72,27 @@ TEST_F(ModuleRegistryTest, InstancesMeetCountAndLeaveNothingBehind) {
   elsewhere.leave();
 
   second.leave();
+  EXPECT_TRUE(fs::is_empty(runtime_ + "/tallix"));
+}
+
+// A process killed as the last instance of its module leaves its folder; the next start of any module
+// clears it, however long that desktop stays away.
+TEST_F(ModuleRegistryTest, AFolderEveryInstanceOfWhichWasKilledIsClearedAtTheNextStart) {
+  pid_t child = fork();
+  if (child == 0) {
+    ModuleRegistry registry;
+    uint16_t self = 0, previous = 0;
+    _exit(registry.join("gone", &self, &previous) ? 0 : 1);   // ends without leaving, as a killed one does
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  ASSERT_FALSE(moduleFolder().empty());
+  ModuleRegistry registry;
+  uint16_t self = 0, previous = 0;
+  ASSERT_TRUE(registry.join("desk", &self, &previous));
+  EXPECT_EQ(previous, 0);
+  registry.leave();
   EXPECT_TRUE(fs::is_empty(runtime_ + "/tallix"));
 }
 
