@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/headless_process.h"
+#include "support/child_process.h"
 #include "support/script.h"
 
 namespace {
@@ -22,26 +22,26 @@ class InstancesTest : public ::testing::Test {
     ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
   }
 
-  std::unique_ptr<HeadlessProcess> start(const std::string& desktop = "test", std::vector<std::string> extra = {}) {
-    std::vector<std::string> args;
-    if (!desktop.empty()) args = {"--desktop", desktop};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return std::make_unique<HeadlessProcess>(args, std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", runtime_}});
+  std::unique_ptr<ChildProcess> start(const std::string& desktop = "test") {
+    std::vector<std::string> argv{TALLIX_HEADLESS_PATH};
+    if (!desktop.empty()) argv.insert(argv.end(), {"--desktop", desktop});
+    ChildOptions options;
+    options.setEnv["XDG_RUNTIME_DIR"] = runtime_;
+    return std::make_unique<ChildProcess>(argv, options);
   }
 
   // Sends one command that prints a line and returns the line parsed (an empty line on failure).
-  static JsonLine ask(HeadlessProcess& process, const std::string& command = "state") {
-    process.send(command + "\n");
-    std::optional<std::string> line = process.line();
-    EXPECT_TRUE(line) << "no answer to " << command << "; stderr: " << process.errors();
+  static JsonLine ask(ChildProcess& process, const std::string& command = "state") {
+    process.write(command + "\n");
+    std::optional<std::string> line = process.readLine();
+    EXPECT_TRUE(line) << "no answer to " << command;
     return line ? ParseJsonLine(*line) : JsonLine{};
   }
 
   // Closes the instance's window and expects it to end as a program does, silently with status 0.
-  static void close(HeadlessProcess& process) {
-    process.send("close\n");
-    process.closeInput();
-    EXPECT_EQ(process.wait(), 0);
+  static void close(ChildProcess& process) {
+    process.write("close\n");
+    EXPECT_EQ(process.finish(), 0);
     EXPECT_EQ(process.errors(), "");
   }
 
@@ -62,9 +62,9 @@ class InstancesTest : public ::testing::Test {
     return count;
   }
 
-  std::string shot(HeadlessProcess& process, const std::string& name) {
+  std::string shot(ChildProcess& process, const std::string& name) {
     std::string path = ScratchPath(std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + name + ".png");
-    process.send("screenshot " + path + "\n");
+    process.write("screenshot " + path + "\n");
     ask(process, "clipboard");   // answers once the screenshot is written
     return path;
   }
@@ -74,11 +74,11 @@ class InstancesTest : public ::testing::Test {
 
 TEST_F(InstancesTest, ALaterInstanceSharesTheScreenObjectsAndKeepsItsOwnState) {
   auto first = start();
-  first->send("press 117\npress 104\npress 124\n");   // 3 ENTER 4
+  first->write("press 117\npress 104\npress 124\n");   // 3 ENTER 4
   JsonLine firstState = ask(*first);
   ASSERT_EQ(Value(firstState, "X"), "4");
   // The first instance waits inside its modal About box while the second one starts.
-  first->send("menu Help About Tallix...\n");
+  first->write("menu Help About Tallix...\n");
 
   auto second = start();
   JsonLine secondState = ask(*second);
@@ -92,22 +92,22 @@ TEST_F(InstancesTest, ALaterInstanceSharesTheScreenObjectsAndKeepsItsOwnState) {
   EXPECT_EQ(atStart.pixels, reference.pixels) << "the same window as a first instance shows";
 
   // Its keypad works, on its own state: pi (f EEX) is the same constant as in the first instance.
-  second->send("press 100\npress 122\n");
+  second->write("press 100\npress 122\n");
   JsonLine pi = ask(*second);
   EXPECT_EQ(Value(pi, "X"), "3.1415926535897931");
   // The accelerator table taken over works there too: Ctrl+Insert copies the display.
-  second->send("key ctrl+insert\n");
+  second->write("key ctrl+insert\n");
   EXPECT_EQ(Value(ask(*second, "clipboard"), "clipboard"), "3.1416");
-  first->send("key enter\npress 100\npress 122\n");   // closes the About box, then pi there too
+  first->write("key enter\npress 100\npress 122\n");   // closes the About box, then pi there too
   EXPECT_EQ(Value(ask(*first), "X"), Value(pi, "X"));
-  second->send("press 105\n");   // + in the second: pi + 0
+  second->write("press 105\n");   // + in the second: pi + 0
   EXPECT_EQ(Value(ask(*first), "Y"), "4") << "keys in one instance leave the other alone";
 
   // The first instance made the background brush and ends: the second one's background stays, also where
   // the About box covered it and the window repainted.
   close(*first);
   Image before = ReadPng(shot(*second, "before"));
-  second->send("menu Help About Tallix...\nkey enter\n");
+  second->write("menu Help About Tallix...\nkey enter\n");
   Image after = ReadPng(shot(*second, "after"));
   ASSERT_FALSE(after.empty());
   EXPECT_EQ(after.pixels, before.pixels);
@@ -120,12 +120,12 @@ TEST_F(InstancesTest, ALaterInstanceSharesTheScreenObjectsAndKeepsItsOwnState) {
 
 TEST_F(InstancesTest, AnInstanceInAMenuAnswersToo) {
   auto first = start();
-  first->send("click 10 -10\n");   // opens the Edit popup and waits in the menu's loop
+  first->write("click 10 -10\n");   // opens the Edit popup and waits in the menu's loop
   ask(*first, "clipboard");
   auto second = start();
   EXPECT_EQ(Value(ask(*second), "DisplayText"), "0.0000");
   close(*second);
-  first->send("key escape\n");
+  first->write("key escape\n");
   close(*first);
   EXPECT_EQ(registryEntries(), std::vector<std::string>{});
 }
@@ -137,8 +137,8 @@ TEST_F(InstancesTest, AKilledInstanceNeitherCountsNorBlocks) {
   ask(*first);
   auto second = start();
   ask(*second);
-  first->signal(SIGKILL);
-  first->wait();
+  first->kill();
+  first->finish();
 
   // A third instance takes over from the second, the one still running.
   auto third = start();
@@ -152,8 +152,8 @@ TEST_F(InstancesTest, AKilledInstanceNeitherCountsNorBlocks) {
   // Alone and killed: the next start is a first instance again and clears what was left.
   auto lone = start();
   ask(*lone);
-  lone->signal(SIGKILL);
-  lone->wait();
+  lone->kill();
+  lone->finish();
   EXPECT_EQ(registryEntries().size(), 1u);
   auto next = start();
   ask(*next);
@@ -168,13 +168,12 @@ TEST_F(InstancesTest, AKilledInstanceNeitherCountsNorBlocks) {
 TEST_F(InstancesTest, AnInstanceThatDoesNotAnswerFailsALaterStartQuietly) {
   auto first = start();
   ask(*first);
-  first->signal(SIGSTOP);
+  first->kill(SIGSTOP);
 
   auto later = start();
-  later->send("state\n");
-  later->closeInput();
-  EXPECT_EQ(later->wait(), 0);
-  EXPECT_EQ(later->line(), std::nullopt);
+  later->write("state\n");
+  EXPECT_EQ(later->finish(), 0);
+  EXPECT_EQ(later->readLine(), std::nullopt);
   EXPECT_EQ(later->errors(), "");
 
   for (const std::string& desktop : {std::string(), std::string("other")}) {
@@ -183,7 +182,7 @@ TEST_F(InstancesTest, AnInstanceThatDoesNotAnswerFailsALaterStartQuietly) {
     close(*elsewhere);
   }
 
-  first->signal(SIGCONT);
+  first->kill(SIGCONT);
   EXPECT_EQ(Value(ask(*first), "DisplayText"), "0.0000");
   close(*first);
   EXPECT_EQ(registryEntries(), std::vector<std::string>{});

@@ -99,8 +99,8 @@ std::optional<std::string> ChildProcess::readLine(int timeoutMs) {
   }
 }
 
-void ChildProcess::kill() {
-  if (pid_ > 0 && status_ == -2) ::kill(pid_, SIGKILL);
+void ChildProcess::kill(int signal) {
+  if (pid_ > 0 && status_ == -2) ::kill(pid_, signal);
 }
 
 int ChildProcess::finish() {

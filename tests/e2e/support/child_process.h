@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,7 +33,8 @@ class ChildProcess {
   std::optional<std::string> readLine(int timeoutMs = 10000);
   // Closes standard input, reads what is left and waits: the exit status, -1 after a signal.
   int finish();
-  void kill();
+  // Sends the child a signal (SIGKILL unless told otherwise) while it runs.
+  void kill(int signal = SIGKILL);
   const std::string& errors() const { return errors_; }
 
  private:
