@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "json_text.h"
+#include "key_centre.h"
+#include "machine_state_json.h"
 #include "platform.h"
 #include "shell/annunciators.h"
-#include "shell/geometry.h"
 #include "tallix/calc.h"
 #include "us_keyboard.h"
 
@@ -43,16 +44,6 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The centre of the key with this KeyCode, or nothing for a position without a key of its own.
-std::optional<POINT> KeyCentre(int keyCode) {
-  if (keyCode < 100 || keyCode > 153 || keyCode == 113) return std::nullopt;
-  int row = (keyCode - 100) / 9;
-  int column = (keyCode - 100) % 9;
-  if (IsBlankPosition(row, column)) return std::nullopt;
-  RECT rect = keyCode == 104 ? EnterRect() : KeyRect(row, column);
-  return POINT{int16_t((rect.left + rect.right) / 2), int16_t((rect.top + rect.bottom) / 2)};
-}
-
 // The start of a bad line as an error message shows it: at most kExcerptLength bytes (never half a UTF-8
 // character), with control characters, NULs and the backslash escaped so that the message stays one
 // readable line whatever the script held.
@@ -74,12 +65,6 @@ std::string QuotedExcerpt(const std::string& line) {
   }
   if (length < line.size()) out += "...";
   return out;
-}
-
-std::string Double(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
 }
 
 }  // namespace
@@ -305,24 +290,7 @@ ScriptDriver::Target ScriptDriver::activeWindow() {
 }
 
 void ScriptDriver::printState() {
-  char annunciators[50];
-  BuildAnnunciators(annunciators, sizeof annunciators);
-  // The panel's left side: the message while an error is pending (nothing if it cannot be loaded, as
-  // the panel then draws nothing there), else DisplayText.
-  std::string panel = DisplayText;
-  if (ErrorId != 0) {
-    char message[29];
-    panel = LoadString(instance_, UINT(ErrorId), message, sizeof message) != 0 ? message : "";
-  }
-  std::fprintf(out_,
-               "{\"X\": \"%s\", \"Y\": \"%s\", \"Z\": \"%s\", \"T\": \"%s\", \"ShiftFlag\": %d, \"HypFlag\": %d, "
-               "\"AngleMode\": %d, \"NumberBase\": %d, \"DisplayMode\": %d, \"DisplayDigits\": %d, "
-               "\"DigitPrompt\": %d, \"EntryActive\": %d, \"ErrorId\": %d, \"DisplayText\": %s, "
-               "\"panel\": %s, \"annunciators\": %s}\n",
-               Double(X).c_str(), Double(Y).c_str(), Double(Z).c_str(), Double(T).c_str(), ShiftFlag, HypFlag,
-               AngleMode, NumberBase, DisplayMode, DisplayDigits, DigitPrompt, EntryActive, ErrorId,
-               JsonString(PlatformTextToUtf8(DisplayText)).c_str(), JsonString(PlatformTextToUtf8(panel.c_str())).c_str(),
-               JsonString(annunciators).c_str());
+  std::fprintf(out_, "%s\n", MachineStateJson(instance_).c_str());
   std::fflush(out_);
 }
 
