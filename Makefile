@@ -8,7 +8,7 @@ MAKEFLAGS += --no-print-directory
 
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps test-deps configure test-configure build test run bench install clean
+.PHONY: all deps test-deps web-deps configure test-configure build test run web web-run bench install clean
 
 all: build
 
@@ -18,6 +18,9 @@ deps:
 
 test-deps:
 	@scripts/deps --test
+
+web-deps:
+	@scripts/deps --web
 
 # The program alone: run and install neither need nor wait for the tests. Each configure names
 # TALLIX_BUILD_TESTS, so the one build folder switches between the two without going stale.
@@ -39,6 +42,20 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix
 	@$(BUILD)/app/tallix
 
+# The web page as a folder of static files in build-web/ (the program for WebAssembly, its page, module,
+# manifest, service worker and icons); web-run serves it on 127.0.0.1 (WEB_PORT, default 8000).
+WEB_DIR  ?= build-web
+WEB_PORT ?= 8000
+
+web: web-deps
+	@$(CMAKE_CONFIGURE) -DTALLIX_BUILD_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tallix_web
+	@rm -rf $(WEB_DIR) && cp -r $(BUILD)/web $(WEB_DIR)
+	@echo "The page is in $(WEB_DIR)/ ($$(du -k $(WEB_DIR)/tallix.wasm | cut -f1) KB of WebAssembly)"
+
+web-run: web
+	@node scripts/serve-web.mjs $(WEB_DIR) $(WEB_PORT)
+
 # The performance table (bench/README.md): builds only what it measures, then runs it. Never part of test.
 bench: test-configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix_bench tallix
@@ -48,4 +65,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_DIR)

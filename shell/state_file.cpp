@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#ifndef __wasi__
 #include <signal.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,7 +97,9 @@ bool WriteAll(int fd, const std::string& text) {
 constexpr char TemporaryPrefix[] = "state.tmp.";
 
 // Temporary files of writers that were killed before their rename: a name whose process is gone.
-void RemoveAbandonedTemporaries(int dirFd) {
+// WebAssembly (the web page) has one process and no others to ask about, so it leaves them.
+void RemoveAbandonedTemporaries([[maybe_unused]] int dirFd) {
+#ifndef __wasi__
   int listFd = ::dup(dirFd);
   DIR* list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
   if (list == nullptr) {
@@ -111,6 +115,16 @@ void RemoveAbandonedTemporaries(int dirFd) {
     if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(dirFd, name, 0);
   }
   ::closedir(list);
+#endif
+}
+
+// The number that makes this process's temporary name its own; WebAssembly's one process has 1.
+long ProcessNumber() {
+#ifdef __wasi__
+  return 1;
+#else
+  return long(::getpid());
+#endif
 }
 
 }  // namespace
@@ -292,7 +306,7 @@ bool WriteKeptStateFile(const std::string& folder, const KeptState& state, std::
   }
   // One temporary name per process, so that two instances ending at once do not write into one file;
   // a file of that name can only be left over from a process that died with our number.
-  const std::string temporary = TemporaryPrefix + std::to_string(::getpid());
+  const std::string temporary = TemporaryPrefix + std::to_string(ProcessNumber());
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   int fd = ::openat(dir.fd, temporary.c_str(), flags, 0600);
   if (fd < 0 && errno == EEXIST && ::unlinkat(dir.fd, temporary.c_str(), 0) == 0) {

@@ -1,0 +1,24 @@
+# Toolchain for the web build: Debian's clang 16 and lld for wasm32-wasi, with wasi-libc and the libc++
+# built for it (the packages clang-16, lld-16, wasi-libc, libc++-16-dev-wasm32, libc++abi-16-dev-wasm32,
+# libclang-rt-16-dev-wasm32). Nothing here is looked for outside those packages.
+set(CMAKE_SYSTEM_NAME Generic)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(TALLIX_WASM ON)
+
+set(CMAKE_C_COMPILER clang-16)
+set(CMAKE_CXX_COMPILER clang++-16)
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# wasi-libc lives in Debian's multiarch folders under /usr (include/wasm32-wasi, lib/wasm32-wasi).
+set(CMAKE_SYSROOT /usr)
+set(CMAKE_CXX_FLAGS_INIT "-isystem /usr/lib/llvm-16/include/wasm32-wasi/c++/v1")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L/usr/lib/llvm-16/lib/wasm32-wasi")
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+
+# A compiler check cannot run what it builds, and a static library is all it needs to make.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# Only the wasm sysroot for libraries and headers; programs (the host's tools) still come from the host.
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,636 @@
+// The page's side of the web backend: runs tallix.wasm, gives each of its native windows a canvas in a
+// frame of the page's own (caption, close box), turns the page's mouse and keyboard events into the
+// backend's events, and carries the clipboard. The program's blocking wait for input is made of
+// asyncify's suspend and resume: the program stops inside wait_event, and the next event resumes it
+// from the very handler that received it (which keeps the browser's user activation for the clipboard).
+// Everything drawn comes from the program's pictures; this module only scales them up.
+
+// BackendEvent's types, as web_backend.cpp puts them on the wire.
+const MouseMove = 0, MouseDown = 1, MouseUp = 2, KeyDown = 3, KeyUp = 4, Close = 5, FocusIn = 8, FocusOut = 9;
+const Shift = 1, Ctrl = 2, Alt = 4;
+const MaxScale = 8;
+// The program takes at most 19 characters from the clipboard and refuses longer text whole, so nothing
+// past this many bytes can matter; it keeps a huge clipboard out of the program's memory.
+const ClipboardLimit = 65536;
+
+// Virtual-key codes of the 16-bit platform for the keys the browser names.
+const NamedKeys = {
+  Backspace: 0x08, Tab: 0x09, Clear: 0x0C, Enter: 0x0D, Shift: 0x10, Control: 0x11, Alt: 0x12,
+  Pause: 0x13, CapsLock: 0x14, Escape: 0x1B, ' ': 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23,
+  Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D,
+  Delete: 0x2E,
+};
+const NumpadOperators = {
+  NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E, NumpadDivide: 0x6F,
+  NumpadEnter: 0x0D,
+};
+
+// The virtual key for a keyboard event, or 0 for a key the program has no code for. Letters and digits go
+// by their place on the keyboard, as a desktop's key codes do; the keypad's digits are digits only while
+// num lock is on (the browser then reports the digit) and cursor keys otherwise.
+export function virtualKey(event) {
+  const code = event.code || '';
+  let m = /^Key([A-Z])$/.exec(code);
+  if (m) return m[1].charCodeAt(0);
+  m = /^Digit([0-9])$/.exec(code);
+  if (m) return m[1].charCodeAt(0);
+  m = /^F([0-9]{1,2})$/.exec(code);
+  if (m && +m[1] >= 1 && +m[1] <= 12) return 0x70 + +m[1] - 1;
+  if (code.startsWith('Numpad')) {
+    if (/^[0-9]$/.test(event.key)) return 0x60 + +event.key;
+    if (code in NumpadOperators && (code !== 'NumpadDecimal' || event.key !== 'Delete'))
+      return NumpadOperators[code];
+  }
+  return NamedKeys[event.key] || 0;
+}
+
+// The printable character a key press types (a single code point, as the layout gives it), or 0: none
+// with Ctrl, Alt or Meta held (they make commands, not text), except AltGr's.
+function characterOf(event) {
+  const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+  if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return 0;
+  const points = [...(event.key || '')];
+  return points.length === 1 && event.key.codePointAt(0) >= 0x20 ? event.key.codePointAt(0) : 0;
+}
+
+function modifiersOf(event) {
+  return (event.shiftKey ? Shift : 0) | (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0);
+}
+
+// Keys the browser keeps for itself (reload, developer tools, full screen, its own shortcuts): the
+// program still hears them, but the browser acts on them as always.
+function browserKeeps(event, key) {
+  if (key >= 0x70 && key <= 0x7B && key !== 0x79 && !(key === 0x73 && event.altKey)) return true;
+  if ((event.ctrlKey || event.metaKey) && key !== 0x2D && key !== 0x11) return true;
+  return key === 0x09;   // Tab moves the focus on; a dialog takes it below
+}
+
+// The scale: ?scale=N when N is a whole number from 1 to MaxScale; otherwise as many device pixels per
+// program pixel as the screen's density gives, but no more than lets `width` program pixels fit the
+// viewport.
+export function chooseScale(search, devicePixelRatio, viewportWidth, width) {
+  const asked = new URLSearchParams(search).get('scale');
+  if (asked !== null && /^[0-9]+$/.test(asked) && +asked >= 1 && +asked <= MaxScale) return +asked;
+  const dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
+  const dense = Math.max(1, Math.min(MaxScale, Math.round(dpr)));
+  const fits = Math.floor((viewportWidth * dpr) / (width + 2));
+  return Math.max(1, Math.min(dense, fits));
+}
+
+// 0x00RRGGBB as the RGBA bytes of a canvas (little-endian words), opaque.
+function rgba(p) {
+  return 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+}
+
+function hashWords(words, bytes) {
+  let h = 0x811C9DC5;
+  for (let i = 0; i < words.length; ++i) h = Math.imul(h ^ words[i], 0x01000193);
+  if (bytes) for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
+  return h >>> 0;
+}
+
+export class Tallix {
+  // `desktop` is the element the windows go in; `status` shows one-line messages; `live` is the
+  // aria-live region that mirrors the display panel.
+  constructor({ desktop, status, live, wasmUrl = 'tallix.wasm', onEnd = null }) {
+    this.desktop = desktop;
+    this.status = status;
+    this.live = live;
+    this.wasmUrl = wasmUrl;
+    this.onEnd = onEnd;
+    this.windows = new Map();
+    this.queue = [];
+    this.scale = 0;
+    this.state = null;      // the last state line, parsed
+    this.ended = false;
+    this.result = null;
+    this.cursorCss = 'default';
+    this.cursors = new Map();
+    this.settledWaiters = [];
+    this.suspended = null;   // 'event' or 'clipboard' while the program waits in an import
+    this.running = false;
+    this.clipboardText = null;
+  }
+
+  async start() {
+    if (!this.module) {
+      const response = fetch(this.wasmUrl);
+      this.module = await (WebAssembly.compileStreaming
+        ? WebAssembly.compileStreaming(response).catch(async () => WebAssembly.compile(await (await fetch(this.wasmUrl)).arrayBuffer()))
+        : WebAssembly.compile(await (await response).arrayBuffer()));
+    }
+    const wasi = this.wasi();
+    // Whatever else the C library links (files, for features a page does not offer) finds no such system.
+    for (const { module, name, kind } of WebAssembly.Module.imports(this.module))
+      if (module === 'wasi_snapshot_preview1' && kind === 'function' && !(name in wasi)) wasi[name] = () => 52;   // ENOSYS
+    this.instance = await WebAssembly.instantiate(this.module, { tallix: this.imports(), wasi_snapshot_preview1: wasi });
+    this.exports = this.instance.exports;
+    this.state = null;
+    this.queue = [];
+    this.exports._initialize();
+    const space = this.exports.tallix_suspend_space();
+    const size = this.exports.tallix_suspend_space_size();
+    this.suspendSpace = space;
+    this.suspendEnd = space + size;
+    this.ended = false;
+    this.run(false);
+  }
+
+  // ---- running and suspending ------------------------------------------------------------------
+
+  // Runs (or, with `resume`, resumes) the program until it waits for something or ends.
+  run(resume) {
+    if (resume) this.exports.asyncify_start_rewind(this.suspendSpace);
+    this.running = true;
+    let result;
+    try {
+      result = this.exports.tallix_run();
+    } catch (error) {
+      this.running = false;
+      this.fail(error);
+      return;
+    }
+    this.running = false;
+    if (this.exports.asyncify_get_state() === 1) {
+      this.exports.asyncify_stop_unwind();
+      if (this.suspended === 'event') this.notifySettled();
+      return;
+    }
+    this.finish(result);
+  }
+
+  suspend(what) {
+    const view = new Int32Array(this.exports.memory.buffer, this.suspendSpace, 2);
+    view[0] = this.suspendSpace + 8;
+    view[1] = this.suspendEnd;
+    this.suspended = what;
+    this.exports.asyncify_start_unwind(this.suspendSpace);
+  }
+
+  // True when the program is coming back into the import it was suspended in.
+  resuming() {
+    if (this.exports.asyncify_get_state() !== 2) return false;
+    this.exports.asyncify_stop_rewind();
+    this.suspended = null;
+    return true;
+  }
+
+  post(event) {
+    if (this.ended) return;
+    this.queue.push(event);
+    if (this.suspended === 'event' && !this.running) this.run(true);
+  }
+
+  // Resolves once the program has handled every event posted so far and waits for the next.
+  settled() {
+    if (this.ended || (this.suspended === 'event' && !this.running && this.queue.length === 0))
+      return Promise.resolve(this.state);
+    return new Promise((resolve) => this.settledWaiters.push(resolve));
+  }
+
+  notifySettled() {
+    if (this.queue.length !== 0) return;
+    const waiters = this.settledWaiters;
+    this.settledWaiters = [];
+    for (const resolve of waiters) resolve(this.state);
+  }
+
+  finish(result) {
+    this.ended = true;
+    this.result = result;
+    this.suspended = null;
+    for (const w of [...this.windows.keys()]) this.destroyWindow(w);
+    this.notifySettled();
+    if (this.onEnd) this.onEnd(result);
+  }
+
+  fail(error) {
+    this.ended = true;
+    this.message(`Tallix stopped: ${error && error.message ? error.message : error}`);
+    this.notifySettled();
+  }
+
+  message(text) {
+    if (this.status) {
+      this.status.textContent = text;
+      this.status.hidden = !text;
+    }
+  }
+
+  // ---- memory helpers ----------------------------------------------------------------------------
+
+  text(pointer, length) {
+    return new TextDecoder().decode(new Uint8Array(this.exports.memory.buffer, pointer, length));
+  }
+
+  int32(pointer, values) {
+    new Int32Array(this.exports.memory.buffer, pointer, values.length).set(values);
+  }
+
+  // ---- what the program imports --------------------------------------------------------------------
+
+  imports() {
+    return {
+      create_window: (id, width, height, title, titleLength, owner, x, y) =>
+        this.createWindow(id, width, height, this.text(title, titleLength), owner, x, y),
+      destroy_window: (id) => this.destroyWindow(id),
+      show_window: (id, shown) => this.showWindow(id, shown !== 0),
+      present: (id, pixels, stride, x, y, w, h) => this.present(id, pixels, stride, x, y, w, h),
+      set_cursor: (argb, invert, width, height, hotX, hotY) => this.setCursor(argb, invert, width, height, hotX, hotY),
+      set_icon: (id, argb, invert, width, height) => this.setIcon(argb, invert, width, height),
+      wait_event: (pointer) => this.waitEvent(pointer),
+      clipboard_read: () => this.clipboardRead(),
+      clipboard_take: (pointer, length) => {
+        new Uint8Array(this.exports.memory.buffer, pointer, length).set(this.clipboardText.subarray(0, length));
+        this.clipboardText = null;
+      },
+      clipboard_write: (pointer, length) => this.clipboardWrite(this.text(pointer, length)),
+      clipboard_clear: () => this.clipboardWrite(''),
+      window_position: (id, xPointer, yPointer) => {
+        const [x, y] = this.position(id);
+        this.int32(xPointer, [x]);
+        this.int32(yPointer, [y]);
+      },
+      screen_size: (wPointer, hPointer) => {
+        const n = this.scale || 1, dpr = window.devicePixelRatio || 1;
+        this.int32(wPointer, [Math.floor((window.innerWidth * dpr) / n)]);
+        this.int32(hPointer, [Math.floor((window.innerHeight * dpr) / n)]);
+      },
+      idle: (pointer, length) => this.idle(this.text(pointer, length)),
+    };
+  }
+
+  // The WASI calls the C and C++ libraries make that mean something in a page: clocks, random bytes,
+  // writes to stdout and stderr (to the console) and exit. There are no files.
+  wasi() {
+    const memory = () => this.exports.memory.buffer;
+    const ENOSYS = 52, EBADF = 8;
+    return {
+      fd_write: (fd, iovs, count, written) => {
+        const view = new DataView(memory());
+        let total = 0, text = '';
+        for (let i = 0; i < count; ++i) {
+          const pointer = view.getUint32(iovs + i * 8, true), length = view.getUint32(iovs + i * 8 + 4, true);
+          text += this.text(pointer, length);
+          total += length;
+        }
+        if (fd !== 1 && fd !== 2) return EBADF;
+        if (text.trim()) (fd === 2 ? console.warn : console.log)(`tallix: ${text.trimEnd()}`);
+        view.setUint32(written, total, true);
+        return 0;
+      },
+      fd_close: () => EBADF,
+      fd_seek: () => EBADF,
+      fd_read: () => EBADF,
+      fd_fdstat_get: (fd, pointer) => {
+        if (fd > 2) return EBADF;
+        new Uint8Array(memory(), pointer, 24).fill(0);
+        new DataView(memory()).setUint8(pointer, 2);   // a character device
+        return 0;
+      },
+      fd_prestat_get: () => EBADF,
+      fd_prestat_dir_name: () => EBADF,
+      environ_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
+      environ_get: () => 0,
+      args_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
+      args_get: () => 0,
+      clock_time_get: (id, precision, pointer) => {
+        const ns = id === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
+        new DataView(memory()).setBigUint64(pointer, ns, true);
+        return 0;
+      },
+      clock_res_get: (id, pointer) => (new DataView(memory()).setBigUint64(pointer, 1000n, true), 0),
+      random_get: (pointer, length) => {
+        for (let i = 0; i < length; i += 65536)
+          crypto.getRandomValues(new Uint8Array(memory(), pointer + i, Math.min(65536, length - i)));
+        return 0;
+      },
+      proc_exit: (code) => {
+        throw new Error(`the program exited with status ${code}`);
+      },
+      sched_yield: () => 0,
+      poll_oneoff: () => ENOSYS,
+    };
+  }
+
+  waitEvent(pointer) {
+    this.resuming();
+    if (this.queue.length === 0) {
+      this.suspend('event');
+      return 0;
+    }
+    const e = this.queue.shift();
+    this.int32(pointer, [e.type, e.window, e.x | 0, e.y | 0, e.w | 0, e.h | 0, e.button || 1, e.key | 0, e.modifiers | 0,
+      e.character | 0]);
+    return 1;
+  }
+
+  idle(json) {
+    this.state = JSON.parse(json);
+    if (this.live && this.live.textContent !== this.state.panel) this.live.textContent = this.state.panel;
+  }
+
+  // ---- windows -------------------------------------------------------------------------------------
+
+  createWindow(id, width, height, title, owner, x, y) {
+    if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, window.innerWidth, width);
+    const n = this.scale, dpr = window.devicePixelRatio || 1;
+    const frame = document.createElement('section');
+    frame.className = owner ? 'window dialog' : 'window';
+    frame.hidden = true;
+    frame.setAttribute('aria-label', title);
+    if (owner) frame.setAttribute('role', 'dialog');
+    const caption = document.createElement('div');
+    caption.className = 'caption';
+    const name = document.createElement('span');
+    name.className = 'title';
+    name.textContent = title;
+    const close = document.createElement('button');
+    close.className = 'close';
+    close.type = 'button';
+    close.title = 'Close';
+    close.setAttribute('aria-label', `Close ${title}`);
+    close.textContent = '\u00D7';
+    close.addEventListener('click', () => this.post({ type: Close, window: id }));
+    caption.append(name, close);
+    const canvas = document.createElement('canvas');
+    canvas.width = width * n;
+    canvas.height = height * n;
+    canvas.style.width = `${(width * n) / dpr}px`;
+    canvas.style.height = `${(height * n) / dpr}px`;
+    canvas.tabIndex = 0;
+    canvas.setAttribute('aria-label', title);
+    canvas.style.cursor = this.cursorCss;
+    frame.append(caption, canvas);
+    const context = canvas.getContext('2d', { alpha: false });
+    context.imageSmoothingEnabled = false;
+    const win = { id, width, height, owner, x, y, frame, canvas, context, title };
+    this.windows.set(id, win);
+    this.listen(win);
+    if (owner && this.windows.has(owner)) {
+      const o = this.windows.get(owner);
+      o.frame.after(frame);
+    } else {
+      this.desktop.append(frame);
+    }
+    if (!owner) document.title = title;
+  }
+
+  destroyWindow(id) {
+    const win = this.windows.get(id);
+    if (!win) return;
+    this.windows.delete(id);
+    const hadFocus = win.frame.contains(document.activeElement);
+    win.frame.remove();
+    const owner = this.windows.get(win.owner);
+    if (owner) {
+      owner.frame.classList.remove('blocked');
+      if (hadFocus && !owner.frame.hidden) owner.canvas.focus({ preventScroll: true });
+    }
+  }
+
+  showWindow(id, shown) {
+    const win = this.windows.get(id);
+    if (!win || win.frame.hidden === !shown) return;
+    win.frame.hidden = !shown;
+    const owner = this.windows.get(win.owner);
+    if (owner) owner.frame.classList.toggle('blocked', shown);
+    if (shown) {
+      if (owner) this.placeOver(win, owner);
+      win.canvas.focus({ preventScroll: true });
+    }
+  }
+
+  // A dialog's picture goes where the program asked, relative to its owner's picture and on its pixel
+  // grid; its frame (caption and border) lies around it.
+  placeOver(win, owner) {
+    const unit = this.scale / (window.devicePixelRatio || 1);
+    const desktop = this.desktop.getBoundingClientRect(), under = owner.canvas.getBoundingClientRect();
+    const frame = win.frame.getBoundingClientRect(), picture = win.canvas.getBoundingClientRect();
+    const left = under.left - desktop.left + win.x * unit - (picture.left - frame.left);
+    const top = under.top - desktop.top + win.y * unit - (picture.top - frame.top);
+    win.frame.style.left = `${Math.max(0, left)}px`;
+    win.frame.style.top = `${Math.max(0, top)}px`;
+  }
+
+  position(id) {
+    const win = this.windows.get(id);
+    if (!win) return [0, 0];
+    const rect = win.canvas.getBoundingClientRect();
+    const k = (window.devicePixelRatio || 1) / this.scale;
+    return [Math.round((rect.left + window.scrollX) * k), Math.round((rect.top + window.scrollY) * k)];
+  }
+
+  present(id, pixels, stride, x, y, w, h) {
+    const win = this.windows.get(id);
+    if (!win) return;
+    const right = Math.min(x + w, win.width), bottom = Math.min(y + h, win.height);
+    x = Math.max(x, 0), y = Math.max(y, 0);
+    if (right <= x || bottom <= y) return;
+    w = right - x, h = bottom - y;
+    const n = this.scale;
+    const source = new Uint32Array(this.exports.memory.buffer, pixels, (y + h - 1) * stride + x + w);
+    const image = win.context.createImageData(w * n, h * n);
+    const target = new Uint32Array(image.data.buffer);
+    const rowLength = w * n;
+    for (let row = 0; row < h; ++row) {
+      const from = (y + row) * stride + x;
+      const base = row * n * rowLength;
+      for (let col = 0; col < w; ++col) {
+        const colour = rgba(source[from + col]);
+        for (let k = 0; k < n; ++k) target[base + col * n + k] = colour;
+      }
+      for (let copy = 1; copy < n; ++copy) target.copyWithin(base + copy * rowLength, base, base + rowLength);
+    }
+    win.context.putImageData(image, x * n, y * n);
+  }
+
+  // The program's cursor over every canvas. Inverting pixels become black with a white rim where they
+  // border transparent ones, so the shape shows on light and dark alike (a page cannot invert).
+  setCursor(argbPointer, invertPointer, width, height, hotX, hotY) {
+    let css = 'default';
+    if (argbPointer) {
+      const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
+      const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
+      const key = `${width}x${height}@${hotX},${hotY}:${hashWords(argb, invert)}`;
+      css = this.cursors.get(key);
+      if (!css) {
+        const block = Math.max(1, Math.round(this.scale / (window.devicePixelRatio || 1)));
+        css = `url(${this.imageUrl(argb, invert, width, height, block, true)}) ${hotX * block} ${hotY * block}, default`;
+        this.cursors.set(key, css);
+      }
+    }
+    if (css === this.cursorCss) return;
+    this.cursorCss = css;
+    for (const win of this.windows.values()) win.canvas.style.cursor = css;
+  }
+
+  setIcon(argbPointer, invertPointer, width, height) {
+    const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
+    const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
+    let link = document.querySelector('link[rel="icon"]');
+    if (!link) {
+      link = document.createElement('link');
+      link.rel = 'icon';
+      document.head.append(link);
+    }
+    link.href = this.imageUrl(argb, invert, width, height, 1, false);
+  }
+
+  imageUrl(argb, invert, width, height, block, rim) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width * block;
+    canvas.height = height * block;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(width, height);
+    const target = new Uint32Array(image.data.buffer);
+    const inverts = (x, y) => invert !== null && x >= 0 && y >= 0 && x < width && y < height && invert[y * width + x] !== 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const i = y * width + x, a = argb[i] >>> 24;
+        let colour = a === 0 ? 0 : (a << 24) | ((argb[i] & 0xFF) << 16) | (argb[i] & 0xFF00) | ((argb[i] >>> 16) & 0xFF);
+        if (inverts(x, y)) colour = rim ? 0xFF000000 : 0;
+        else if (rim && a === 0 && (inverts(x - 1, y) || inverts(x + 1, y) || inverts(x, y - 1) || inverts(x, y + 1)))
+          colour = 0xFFFFFFFF;
+        target[i] = colour;
+      }
+    }
+    const small = document.createElement('canvas');
+    small.width = width;
+    small.height = height;
+    small.getContext('2d').putImageData(image, 0, 0);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(small, 0, 0, width * block, height * block);
+    return canvas.toDataURL('image/png');
+  }
+
+  // ---- input -------------------------------------------------------------------------------------
+
+  // Program pixels of a pointer event over `win`'s canvas (outside it too, while the button is held).
+  point(win, event) {
+    const rect = win.canvas.getBoundingClientRect();
+    const k = win.canvas.width / rect.width / this.scale;
+    return [Math.floor((event.clientX - rect.left) * k), Math.floor((event.clientY - rect.top) * k)];
+  }
+
+  listen(win) {
+    const { canvas, id } = win;
+    const button = (event) => (event.button === 1 ? 2 : event.button === 2 ? 3 : 1);
+    canvas.addEventListener('pointermove', (event) => {
+      const [x, y] = this.point(win, event);
+      this.post({ type: MouseMove, window: id, x, y, modifiers: modifiersOf(event) });
+    });
+    canvas.addEventListener('pointerdown', (event) => {
+      if (event.button > 2) return;
+      event.preventDefault();
+      canvas.focus({ preventScroll: true });
+      canvas.setPointerCapture(event.pointerId);
+      const [x, y] = this.point(win, event);
+      // A touch lands without a move before it: the program learns where it is first, as from a mouse.
+      if (event.pointerType !== 'mouse') this.post({ type: MouseMove, window: id, x, y, modifiers: modifiersOf(event) });
+      this.post({ type: MouseDown, window: id, x, y, button: button(event), modifiers: modifiersOf(event) });
+    });
+    canvas.addEventListener('pointerup', (event) => {
+      if (event.button > 2) return;
+      const [x, y] = this.point(win, event);
+      this.post({ type: MouseUp, window: id, x, y, button: button(event), modifiers: modifiersOf(event) });
+    });
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+    const key = (type) => (event) => {
+      const vk = virtualKey(event);
+      if (!vk) return;
+      if (!browserKeeps(event, vk) || (vk === 0x09 && win.owner)) event.preventDefault();
+      this.post({ type, window: id, key: vk, modifiers: modifiersOf(event), character: type === KeyDown ? characterOf(event) : 0 });
+    };
+    canvas.addEventListener('keydown', key(KeyDown));
+    canvas.addEventListener('keyup', key(KeyUp));
+    canvas.addEventListener('focus', () => this.post({ type: FocusIn, window: id }));
+    canvas.addEventListener('blur', () => this.post({ type: FocusOut, window: id }));
+    // Clicks on a window that a dialog blocks go to the dialog, as keys do.
+    win.frame.addEventListener('pointerdown', (event) => {
+      if (!win.frame.classList.contains('blocked')) return;
+      event.preventDefault();
+      for (const other of this.windows.values())
+        if (other.owner === id && !other.frame.hidden) other.canvas.focus({ preventScroll: true });
+    }, true);
+  }
+
+  // ---- automation: where a user would click, for tests and scripts (ask while the program waits) -----
+
+  // The topmost open window (a dialog over its owner, else the main window): its native id, picture
+  // size and where its client area starts in the picture; null when none is open.
+  activeWindow() {
+    const shown = [...this.windows.values()].filter((w) => !w.frame.hidden);
+    const win = [...shown].reverse().find((w) => w.owner) || shown[0];
+    if (!win) return null;
+    const origin = this.askPoints((out) => this.exports.tallix_client_origin(win.id, out), 1);
+    return { id: win.id, width: win.width, height: win.height, clientX: origin ? origin[0] : 0, clientY: origin ? origin[1] : 0 };
+  }
+
+  mainWindow() {
+    return [...this.windows.values()].find((w) => !w.owner) || null;
+  }
+
+  // The centre of the key with this KeyCode in the main window's client coordinates, or null.
+  keyCentre(keyCode) {
+    return this.askPoints((out) => this.exports.tallix_key_centre(keyCode, out), 1);
+  }
+
+  // The menu bar point and item point (client coordinates of window `id`) for popup and item texts as
+  // the menu shows them without '&' and accelerator; null when there is no such item.
+  menuPoints(id, popup, item) {
+    const bytes = new TextEncoder().encode(`${popup}\0${item}\0`);
+    if (bytes.length > 128) return null;
+    const buffer = this.exports.tallix_text_buffer();
+    new Uint8Array(this.exports.memory.buffer, buffer, bytes.length).set(bytes);
+    const itemAt = buffer + bytes.indexOf(0) + 1;
+    const points = this.askPoints((out) => this.exports.tallix_menu_points(id, buffer, itemAt, out), 2);
+    return points && { bar: points.slice(0, 2), item: points.slice(2) };
+  }
+
+  // Where the centre of window `id`'s picture pixel (x, y) is, in the page's CSS pixels (viewport).
+  pagePoint(id, x, y) {
+    const win = this.windows.get(id);
+    if (!win) return null;
+    const rect = win.canvas.getBoundingClientRect();
+    return [rect.left + ((x + 0.5) * rect.width) / win.width, rect.top + ((y + 0.5) * rect.height) / win.height];
+  }
+
+  askPoints(call, count) {
+    const out = this.exports.tallix_text_buffer() + 128;
+    if (!call(out)) return null;
+    return [...new Int32Array(this.exports.memory.buffer, out, count * 2)];
+  }
+
+  // ---- clipboard -----------------------------------------------------------------------------------
+
+  clipboardRead() {
+    if (this.resuming()) return this.clipboardText === null ? -1 : this.clipboardText.length;
+    this.clipboardText = null;
+    if (!navigator.clipboard || !navigator.clipboard.readText) {
+      this.message('This browser gives pages no clipboard here, so Paste has nothing to read.');
+      return -1;
+    }
+    navigator.clipboard.readText().then(
+      (text) => {
+        let bytes = new TextEncoder().encode(text);
+        if (bytes.length > ClipboardLimit) bytes = bytes.subarray(0, ClipboardLimit);
+        this.clipboardText = bytes.length ? bytes : null;
+      },
+      () => this.message('The browser did not let Tallix read the clipboard; allow clipboard access for this page to paste.'),
+    ).finally(() => this.run(true));
+    this.suspend('clipboard');
+    return 0;
+  }
+
+  clipboardWrite(text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) {
+      this.message('This browser gives pages no clipboard here, so Copy cannot reach it.');
+      return;
+    }
+    navigator.clipboard.writeText(text).then(
+      () => this.message(''),
+      () => this.message('The browser did not let Tallix write to the clipboard; allow clipboard access for this page to copy.'),
+    );
+  }
+}

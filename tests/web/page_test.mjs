@@ -1,0 +1,123 @@
+// The page as a web app: the keyboard on the calculator from the start, nothing moving as it loads, the
+// scale it picks (and ?scale=N), a phone-sized screen, working offline once loaded, and what installing
+// it needs (a manifest with the program's icons).
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { CalcPage, pictureDifference, startBrowser } from './support/harness.mjs';
+
+let env;
+before(async () => (env = await startBrowser()));
+after(async () => env && env.close());
+
+const canvasBox = (calc) =>
+  calc.page.evaluate(() => {
+    const canvas = window.tallix.mainWindow().canvas;
+    return { width: canvas.width, height: canvas.height, css: canvas.getBoundingClientRect().toJSON(), focused: document.activeElement === canvas };
+  });
+
+test('the calculator has the keyboard at once and nothing on the page moves as it loads', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.layoutShift = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.layoutShift += entry.value;
+    }).observe({ type: 'layout-shift', buffered: true });
+  });
+  const calc = new CalcPage(page, context, true);
+  page.on('pageerror', (error) => calc.errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && calc.errors.push(message.text()));
+  const started = Date.now();
+  await page.goto(env.url);
+  await calc.started();
+  const loaded = Date.now() - started;
+  console.log(`page load to a calculator waiting for input: ${loaded} ms`);
+  assert.equal((await canvasBox(calc)).focused, true);
+  // Keys reach the calculator without a click first: F10 marks the menu bar, Escape leaves it.
+  const start = await calc.canvasPixels();
+  await calc.command('key f10');
+  assert.notEqual(pictureDifference(await calc.canvasPixels(), start), null, 'F10 reached the program');
+  await calc.command('key escape');
+  assert.equal(pictureDifference(await calc.canvasPixels(), start), null);
+  assert.equal(await page.evaluate(() => window.layoutShift), 0);
+  assert.equal(await page.title(), 'Tallix');
+  assert.deepEqual(calc.errors, []);
+  await calc.close();
+});
+
+// Each case: the screen, the query, and the scale the page must pick.
+const Scales = [
+  { name: 'a desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '', scale: 1 },
+  { name: 'a dense desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 2 }, query: '', scale: 2 },
+  { name: '?scale=3', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '?scale=3', scale: 3 },
+  { name: 'an unusable ?scale', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '?scale=0', scale: 1 },
+  { name: 'a phone 400 pixels wide', viewport: { width: 400, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true }, query: '', scale: 1 },
+  { name: 'a dense phone 360 pixels wide', viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, query: '', scale: 2 },
+];
+
+for (const { name, viewport, query, scale } of Scales) {
+  test(`on ${name} each program pixel is ${scale} x ${scale} device pixels and the window fits`, async () => {
+    const calc = await CalcPage.open(env, { viewport, query });
+    const box = await canvasBox(calc);
+    const picture = await calc.page.evaluate(() => [window.tallix.mainWindow().width, window.tallix.mainWindow().height]);
+    assert.equal(box.width, picture[0] * scale);
+    assert.equal(box.height, picture[1] * scale);
+    assert.ok(Math.abs(box.css.width - (picture[0] * scale) / viewport.deviceScaleFactor) < 0.01);
+    if (!query) assert.ok(box.css.left >= 0 && box.css.right <= viewport.width, `fits ${viewport.width} CSS pixels`);
+    const overflow = await calc.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    if (!query) assert.equal(overflow, 0, 'no sideways scrolling');
+    assert.deepEqual(calc.errors, []);
+    await calc.close();
+  });
+}
+
+test('a tap on a phone presses the key under it', async () => {
+  const calc = await CalcPage.open(env, { viewport: { width: 400, height: 800, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } });
+  const point = await calc.page.evaluate(() => {
+    const t = window.tallix, main = t.mainWindow(), [x, y] = t.keyCentre(117), origin = t.activeWindow();
+    return t.pagePoint(main.id, origin.clientX + x, origin.clientY + y);
+  });
+  await calc.page.touchscreen.tap(point[0], point[1]);
+  assert.equal((await calc.settled()).DisplayText, '3');
+  await calc.close();
+});
+
+test('once loaded the page works offline, from the service worker\'s cache', async () => {
+  const calc = await CalcPage.open(env);
+  await calc.page.evaluate(() => navigator.serviceWorker.ready);
+  await calc.page.setOfflineMode(true);
+  await calc.page.reload();
+  await calc.started();
+  await calc.command('press 117');
+  assert.equal((await calc.command('state')).DisplayText, '3');
+  await calc.page.setOfflineMode(false);
+  await calc.close();
+});
+
+test('the manifest makes it installable: a name, a start, and the program\'s icons up to 512 pixels', async () => {
+  // The browser's own profile: a page in a private context can never be installed.
+  const calc = await CalcPage.open(env, { context: env.browser.defaultBrowserContext() });
+  const manifest = await calc.page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const response = await fetch(link.href);
+    const body = await response.json();
+    const icons = [];
+    for (const icon of body.icons) {
+      const image = new Image();
+      image.src = new URL(icon.src, link.href);
+      await image.decode();
+      icons.push({ sizes: icon.sizes, width: image.naturalWidth, height: image.naturalHeight });
+    }
+    return { type: response.headers.get('content-type'), name: body.name, display: body.display, start: body.start_url, icons };
+  });
+  assert.equal(manifest.name, 'Tallix');
+  assert.equal(manifest.display, 'standalone');
+  assert.ok(manifest.start);
+  assert.ok(manifest.icons.some((i) => i.width >= 512));
+  for (const icon of manifest.icons) assert.equal(icon.sizes, `${icon.width}x${icon.height}`);
+  const session = await calc.page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await calc.close();
+});
