@@ -9,9 +9,6 @@
 const MouseMove = 0, MouseDown = 1, MouseUp = 2, KeyDown = 3, KeyUp = 4, Close = 5, FocusIn = 8, FocusOut = 9;
 const Shift = 1, Ctrl = 2, Alt = 4;
 const MaxScale = 8;
-// The program takes at most 19 characters from the clipboard and refuses longer text whole, so nothing
-// past this many bytes can matter; it keeps a huge clipboard out of the program's memory.
-const ClipboardLimit = 65536;
 
 // Virtual-key codes of the 16-bit platform for the keys the browser names.
 const NamedKeys = {
@@ -239,7 +236,7 @@ export class Tallix {
       set_cursor: (argb, invert, width, height, hotX, hotY) => this.setCursor(argb, invert, width, height, hotX, hotY),
       set_icon: (id, argb, invert, width, height) => this.setIcon(argb, invert, width, height),
       wait_event: (pointer) => this.waitEvent(pointer),
-      clipboard_read: () => this.clipboardRead(),
+      clipboard_read: (limit) => this.clipboardRead(limit),
       clipboard_take: (pointer, length) => {
         new Uint8Array(this.exports.memory.buffer, pointer, length).set(this.clipboardText.subarray(0, length));
         this.clipboardText = null;
@@ -604,7 +601,9 @@ export class Tallix {
 
   // ---- clipboard -----------------------------------------------------------------------------------
 
-  clipboardRead() {
+  // A huge clipboard stays out of the program's memory: it takes no more than `limit` bytes, cut where a
+  // character ends.
+  clipboardRead(limit) {
     if (this.resuming()) return this.clipboardText === null ? -1 : this.clipboardText.length;
     this.clipboardText = null;
     if (!navigator.clipboard || !navigator.clipboard.readText) {
@@ -614,7 +613,11 @@ export class Tallix {
     navigator.clipboard.readText().then(
       (text) => {
         let bytes = new TextEncoder().encode(text);
-        if (bytes.length > ClipboardLimit) bytes = bytes.subarray(0, ClipboardLimit);
+        if (bytes.length > limit) {
+          let end = limit;
+          while (end > 0 && (bytes[end] & 0xC0) === 0x80) --end;
+          bytes = bytes.subarray(0, end);
+        }
         this.clipboardText = bytes.length ? bytes : null;
       },
       () => this.message('The browser did not let Tallix read the clipboard; allow clipboard access for this page to paste.'),

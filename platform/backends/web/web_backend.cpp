@@ -27,8 +27,9 @@ TALLIX_IMPORT(set_icon) void WebSetIcon(int id, const uint32_t* argb, const uint
 // nothing queued the module suspends the program here until the page has an event for it.
 TALLIX_IMPORT(wait_event) int WebWaitEvent(int32_t* event);
 // Reads the browser's clipboard (the program is suspended meanwhile) and returns the text's length in
-// bytes, or -1 when there is no text or the browser refused; clipboard_take then copies the text out.
-TALLIX_IMPORT(clipboard_read) int WebClipboardRead();
+// bytes, at most `limit` (a longer text is cut at a character boundary), or -1 when there is no text or
+// the browser refused; clipboard_take then copies the text out.
+TALLIX_IMPORT(clipboard_read) int WebClipboardRead(int limit);
 TALLIX_IMPORT(clipboard_take) void WebClipboardTake(char* buffer, int length);
 TALLIX_IMPORT(clipboard_write) void WebClipboardWrite(const char* text, int length);
 // Leaves the clipboard without text (a browser can only put an empty text there).
@@ -110,7 +111,7 @@ WebBackend::WebBackend() : state_(std::make_unique<State>()) {
     return true;
   };
   t.getClipboardText = [](void*, std::string* utf8) {
-    int length = WebClipboardRead();
+    int length = WebClipboardRead(int(BackendClipboardLimit));
     if (length <= 0 || !utf8) return false;
     utf8->resize(size_t(length));
     WebClipboardTake(utf8->data(), length);
