@@ -2,6 +2,7 @@
 // is always the only instance of its module: the web page, where each page runs a program of its own
 // and there is no file system, socket or loader to find another through. Joining the registry always
 // fails, so KernelStartInstance makes this process a lone instance and nothing below is asked for more.
+// It follows module_registry.h, instance_link.h and executable_image.h declaration for declaration.
 #include "kernel/executable_image.h"
 #include "kernel/instance_link.h"
 #include "kernel/module_registry.h"
@@ -29,7 +30,7 @@ int ModuleRegistry::liveCount() { return 0; }
 uint16_t ModuleRegistry::addObject(uint8_t, const std::vector<uint8_t>&) { return 0; }
 std::optional<SharedObject> ModuleRegistry::findObject(uint16_t) { return std::nullopt; }
 bool ModuleRegistry::removeObject(uint16_t) { return false; }
-std::vector<uint16_t> ModuleRegistry::objectHandles() { return {}; }
+std::optional<std::vector<uint16_t>> ModuleRegistry::objectHandles() { return std::vector<uint16_t>(); }
 uint64_t ModuleRegistry::version() const { return 0; }
 bool ModuleRegistry::addClass(const std::string&, const std::vector<uint8_t>&) { return false; }
 std::optional<std::vector<uint8_t>> ModuleRegistry::findClass(const std::string&) { return std::nullopt; }
