@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "sdl_backend.h"
+#include "sdl_input_method.h"
 #include "shell/winmain.h"
 #include "win16res.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   ApplyFeatures(&features, "tallix");
 
   SdlBackend::guardProcess("tallix");
+  if (!features.keyboard) SdlWithoutInputMethod();
   std::string reason;
   std::unique_ptr<SdlBackend> backend = SdlBackend::create(&reason);
   if (!backend) {

@@ -52,7 +52,7 @@ struct SdlBackend::State {
   // The desktop's own arrow, made when first needed. SDL's default cursor on X11 is no cursor of the
   // window's own, which shows whatever the root window has: on a bare X server, its X-shaped cursor.
   SDL_Cursor* arrow = nullptr;
-  std::vector<uint32_t> scaled;   // scratch rows for present
+  std::vector<uint32_t> scaled;   // scratch rows for present at scales above 1
   bool quitSeen = false;
   bool anyShown = false;
   // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
@@ -99,20 +99,27 @@ struct SdlBackend::State {
 
     const int n = scale;
     const int rowPixels = w * n;
-    scaled.resize(size_t(rowPixels) * size_t(h) * size_t(n));
-    for (int row = 0; row < h; ++row) {
-      const uint32_t* src = &window.picture[size_t(y + row) * size_t(window.width) + size_t(x)];
-      uint32_t* dst = &scaled[size_t(row) * size_t(n) * size_t(rowPixels)];
-      for (int col = 0; col < w; ++col) std::fill_n(dst + col * n, n, src[col]);
-      for (int copy = 1; copy < n; ++copy)
-        std::memcpy(dst + size_t(copy) * size_t(rowPixels), dst, size_t(rowPixels) * sizeof(uint32_t));
+    // At scale 1 the picture's own rows are the source; only larger scales need rows of blocks first.
+    const uint32_t* source = &window.picture[size_t(y) * size_t(window.width) + size_t(x)];
+    int sourcePitch = window.width * int(sizeof(uint32_t));
+    if (n > 1) {
+      scaled.resize(size_t(rowPixels) * size_t(h) * size_t(n));
+      for (int row = 0; row < h; ++row) {
+        const uint32_t* src = &window.picture[size_t(y + row) * size_t(window.width) + size_t(x)];
+        uint32_t* dst = &scaled[size_t(row) * size_t(n) * size_t(rowPixels)];
+        for (int col = 0; col < w; ++col) std::fill_n(dst + col * n, n, src[col]);
+        for (int copy = 1; copy < n; ++copy)
+          std::memcpy(dst + size_t(copy) * size_t(rowPixels), dst, size_t(rowPixels) * sizeof(uint32_t));
+      }
+      source = scaled.data();
+      sourcePitch = rowPixels * int(sizeof(uint32_t));
     }
 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     auto* target = static_cast<uint8_t*>(surface->pixels) + size_t(y * n) * size_t(surface->pitch) +
                    size_t(x * n) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(rowPixels, h * n, SDL_PIXELFORMAT_RGB888, scaled.data(),
-                      rowPixels * int(sizeof(uint32_t)), surface->format->format, target, surface->pitch);
+    SDL_ConvertPixels(rowPixels, h * n, SDL_PIXELFORMAT_RGB888, source, sourcePitch, surface->format->format,
+                      target, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 
     if (!window.shown) return;
