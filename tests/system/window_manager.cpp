@@ -19,6 +19,26 @@ bool Announced(Display* x) {
   return found;
 }
 
+// Openbox announces itself before it is ready for clients: a window mapped in that while is never
+// mapped at all (and SDL waits for that forever). Small windows of our own are mapped until openbox maps
+// one, each given up after a while.
+bool MapsWindows(Display* x) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(x, probe, StructureNotifyMask);
+    XMapWindow(x, probe);
+    XFlush(x);
+    bool mapped = WaitFor([&] {
+      XEvent event;
+      return XCheckTypedWindowEvent(x, probe, MapNotify, &event) == True;
+    }, 200ms);
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    if (mapped) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 WindowManager::WindowManager(const VirtualDisplay& display) {
@@ -35,7 +55,7 @@ WindowManager::WindowManager(const VirtualDisplay& display) {
     if (x != nullptr) XCloseDisplay(x);
     return;
   }
-  ok_ = WaitFor([&] { return Announced(x); }, 10s);
+  ok_ = WaitFor([&] { return Announced(x); }, 10s) && MapsWindows(x);
   XCloseDisplay(x);
   if (!ok_) error_ = "openbox did not take over the screen; stderr: " + process_->err();
 }
