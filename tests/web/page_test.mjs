@@ -28,11 +28,10 @@ test('the calculator has the keyboard at once and nothing on the page moves as i
   const calc = new CalcPage(page, context, true);
   page.on('pageerror', (error) => calc.errors.push(error.message));
   page.on('console', (message) => message.type() === 'error' && calc.errors.push(message.text()));
-  const started = Date.now();
   await page.goto(env.url);
   await calc.started();
-  const loaded = Date.now() - started;
-  console.log(`page load to a calculator waiting for input: ${loaded} ms`);
+  const ready = await page.evaluate(() => performance.getEntriesByName('tallix-ready')[0].startTime);
+  console.log(`from navigation to the calculator waiting for input: ${Math.round(ready)} ms`);
   assert.equal((await canvasBox(calc)).focused, true);
   // Keys reach the calculator without a click first: F10 marks the menu bar, Escape leaves it.
   const start = await calc.canvasPixels();
@@ -42,6 +41,29 @@ test('the calculator has the keyboard at once and nothing on the page moves as i
   assert.equal(pictureDifference(await calc.canvasPixels(), start), null);
   assert.equal(await page.evaluate(() => window.layoutShift), 0);
   assert.equal(await page.title(), 'Tallix');
+  assert.deepEqual(calc.errors, []);
+  await calc.close();
+});
+
+test('over the keypad the pointer is the program\'s own cursor, drawn at the scale', async () => {
+  const calc = await CalcPage.open(env, { query: '?scale=2' });
+  const point = await calc.page.evaluate(() => {
+    const t = window.tallix, main = t.mainWindow(), [x, y] = t.keyCentre(126), origin = t.activeWindow();
+    return t.pagePoint(main.id, origin.clientX + x, origin.clientY + y);
+  });
+  await calc.page.mouse.move(point[0], point[1]);
+  await calc.settled();
+  const cursor = await calc.page.evaluate(() => window.tallix.mainWindow().canvas.style.cursor);
+  const match = /^url\("?(data:image\/png;base64,[^")]+)"?\) (\d+) (\d+), default$/.exec(cursor);
+  assert.ok(match, cursor);
+  const size = await calc.page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    return [image.naturalWidth, image.naturalHeight];
+  }, match[1]);
+  assert.equal(size[0] % 2, 0);
+  assert.ok(size[0] >= 32 && size[1] >= 32, `${size}`);
   assert.deepEqual(calc.errors, []);
   await calc.close();
 });

@@ -323,6 +323,8 @@ export class Tallix {
   }
 
   idle(json) {
+    // The moment the page is ready for its first input, for anyone measuring how fast it loads.
+    if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
     if (this.live && this.live.textContent !== this.state.panel) this.live.textContent = this.state.panel;
   }

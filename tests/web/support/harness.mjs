@@ -28,7 +28,8 @@ export async function startBrowser() {
     executablePath: chromiumPath,
     headless: true,
     // Root in a container has no user namespaces for Chromium's sandbox.
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+    // A container's small /dev/shm would make Chromium's renderers crash.
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-dev-shm-usage'],
   });
   return {
     browser,
