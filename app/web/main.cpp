@@ -6,6 +6,7 @@
 #include "machine_state_json.h"
 #include "platform.h"
 #include "resources/resources.h"
+#include "shell/keyboard.h"
 #include "shell/winmain.h"
 #include "web_backend.h"
 #include "win16res.h"
@@ -13,6 +14,8 @@
 extern "C" {
 // The state line (UTF-8 JSON, as tallix-headless's `state` prints it), each time the program is idle.
 __attribute__((import_module("tallix"), import_name("idle"))) void WebIdle(const char* json, int length);
+// 1 when the page's address turns on typing on the keypad (?keyboard=1), as --keyboard does on the desktop.
+__attribute__((import_module("tallix"), import_name("keyboard_entry"))) int WebKeyboardEntry();
 }
 
 // Runs the program to its end and returns WinMain's result. The page may run it again afterwards.
@@ -22,6 +25,7 @@ extern "C" __attribute__((export_name("tallix_run"))) int TallixRun() {
   WebBackend::screenSize(&options.screenWidth, &options.screenHeight);
   HINSTANCE instance = PlatformStart(backend.table(), options);
   RegisterResources(&TallixResources);
+  KeyboardEntry = WebKeyboardEntry() ? 1 : 0;
   std::string last;
   backend.setIdle([instance, &last] {
     std::string json = MachineStateJson(instance);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { CalcPage, pictureDifference, startBrowser } from './support/harness.mjs';
+import { CalcPage, pictureDifference, runHeadless, startBrowser } from './support/harness.mjs';
 
 let env;
 before(async () => (env = await startBrowser()));
@@ -41,6 +41,22 @@ test('the calculator has the keyboard at once and nothing on the page moves as i
   assert.equal(pictureDifference(await calc.canvasPixels(), start), null);
   assert.equal(await page.evaluate(() => window.layoutShift), 0);
   assert.equal(await page.title(), 'Tallix');
+  assert.deepEqual(calc.errors, []);
+  await calc.close();
+});
+
+test('with ?keyboard=1 typed keys press the keypad, as tallix-headless --keyboard has them', async () => {
+  const script = ['key 1', 'key 2', 'key period', 'key 5', 'key enter', 'key 4', 'key plus', 'state',
+    'key 3', 'key asterisk', 'key backspace', 'state'];
+  const expected = runHeadless(`${script.join('\n')}\n`, ['--keyboard']).lines;
+  const calc = await CalcPage.open(env, { query: '?keyboard=1' });
+  const shown = [];
+  for (const line of script) {
+    const out = await calc.command(line);
+    if (out) shown.push(out);
+  }
+  assert.deepEqual(shown, expected);
+  assert.equal(shown[0].DisplayText, '16.5000');
   assert.deepEqual(calc.errors, []);
   await calc.close();
 });

@@ -17,6 +17,11 @@ const NamedKeys = {
   Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D,
   Delete: 0x2E,
 };
+// The punctuation keys by their place (a US keyboard's), with the codes the desktop reports for them.
+const PunctuationKeys = {
+  Minus: 0xBD, Equal: 0xBB, BracketLeft: 0xDB, BracketRight: 0xDD, Backslash: 0xDC, Semicolon: 0xBA,
+  Quote: 0xDE, Backquote: 0xC0, Comma: 0xBC, Period: 0xBE, Slash: 0xBF,
+};
 const NumpadOperators = {
   NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E, NumpadDivide: 0x6F,
   NumpadEnter: 0x0D,
@@ -33,6 +38,7 @@ export function virtualKey(event) {
   if (m) return m[1].charCodeAt(0);
   m = /^F([0-9]{1,2})$/.exec(code);
   if (m && +m[1] >= 1 && +m[1] <= 12) return 0x70 + +m[1] - 1;
+  if (code in PunctuationKeys) return PunctuationKeys[code];
   if (code.startsWith('Numpad')) {
     if (/^[0-9]$/.test(event.key)) return 0x60 + +event.key;
     if (code in NumpadOperators && (code !== 'NumpadDecimal' || event.key !== 'Delete'))
@@ -254,6 +260,7 @@ export class Tallix {
         this.int32(hPointer, [Math.floor((window.innerHeight * dpr) / n)]);
       },
       idle: (pointer, length) => this.idle(this.text(pointer, length)),
+      keyboard_entry: () => (new URLSearchParams(location.search).get('keyboard') === '1' ? 1 : 0),
     };
   }
 
@@ -537,7 +544,16 @@ export class Tallix {
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
     const key = (type) => (event) => {
       const vk = virtualKey(event);
-      if (!vk) return;
+      if (!vk) {
+        // A key the platform has no code for may still type a character ('+', '*' and the like), which
+        // comes as text of its own, without a key release.
+        const character = type === KeyDown ? characterOf(event) : 0;
+        if (character) {
+          event.preventDefault();
+          this.post({ type: KeyDown, window: id, key: 0, modifiers: modifiersOf(event), character });
+        }
+        return;
+      }
       if (!browserKeeps(event, vk) || (vk === 0x09 && win.owner)) event.preventDefault();
       this.post({ type, window: id, key: vk, modifiers: modifiersOf(event), character: type === KeyDown ? characterOf(event) : 0 });
     };

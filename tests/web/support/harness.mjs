@@ -43,7 +43,8 @@ export async function startBrowser() {
 
 const KeyNames = {
   insert: 'Insert', enter: 'Enter', escape: 'Escape', tab: 'Tab', space: 'Space', up: 'ArrowUp',
-  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', f10: 'F10',
+  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', f10: 'F10', backspace: 'Backspace',
+  minus: 'Minus', equal: 'Equal', period: 'Period', slash: 'Slash', plus: 'Shift+Equal', asterisk: 'Shift+Digit8',
 };
 const ModifierNames = { ctrl: 'Control', shift: 'Shift', alt: 'Alt' };
 
@@ -114,8 +115,14 @@ export class CalcPage {
       const parts = words[1].split('+');
       const key = parts.pop();
       const held = parts.map((m) => ModifierNames[m]);
+      // A shifted character's name (plus, asterisk) is its key with Shift, as a user types it.
+      let name = KeyNames[key] || (/^[a-z]$/.test(key) ? `Key${key.toUpperCase()}` : `Digit${key}`);
+      if (name.startsWith('Shift+')) {
+        held.push('Shift');
+        name = name.slice(6);
+      }
       for (const m of held) await this.page.keyboard.down(m);
-      await this.page.keyboard.press(KeyNames[key] || (/^[a-z]$/.test(key) ? `Key${key.toUpperCase()}` : `Digit${key}`));
+      await this.page.keyboard.press(name);
       for (const m of held.reverse()) await this.page.keyboard.up(m);
       await this.settled();
     } else if (name === 'menu') {
@@ -171,11 +178,11 @@ export class CalcPage {
 
 // Runs tallix-headless on a whole script; returns its output lines (parsed JSON) and the pictures of its
 // `screenshot` commands, by the names the script gave them (write them as "screenshot NAME.png").
-export function runHeadless(script) {
+export function runHeadless(script, options = []) {
   const dir = mkdtempSync(join(tmpdir(), 'tallix-web-'));
   try {
     const text = script.replace(/^screenshot (\S+)$/gm, (all, name) => `screenshot ${join(dir, name)}`);
-    const run = spawnSync(headlessPath, [], { input: text, encoding: 'utf8', timeout: 60000 });
+    const run = spawnSync(headlessPath, options, { input: text, encoding: 'utf8', timeout: 60000 });
     if (run.status !== 0) throw new Error(`tallix-headless ended with ${run.status}: ${run.stderr}`);
     const pictures = {};
     for (const [, name] of script.matchAll(/^screenshot (\S+)$/gm)) pictures[name] = decodePng(readFileSync(join(dir, name)));
