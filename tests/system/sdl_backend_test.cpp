@@ -438,6 +438,20 @@ TEST_P(SdlBackendTest, AWatchedDescriptorWakesTheWaitUntilItIsRead) {
   close(pipeFds[1]);
 }
 
+// A paste keeps only the start of a huge text and lets the rest go by as the event loop runs; a backend
+// closed at once still takes the rest first, or its owner would wait in mid-transfer for ever.
+TEST_P(SdlBackendTest, AHugePasteLetsItsOwnerFinishAlsoWhenTheBackendClosesAtOnce) {
+  Child owner({TALLIX_CLIPBOARD_OWNER_EXE, "--digits", "10000000"}, display_.env());
+  ASSERT_TRUE(WaitFor([&] { return owner.outSoFar().find("ready\n") != std::string::npos; })) << owner.err();
+  std::string text;
+  ASSERT_TRUE(b_->getClipboardText(b_->self, &text));
+  EXPECT_EQ(text.size(), BackendClipboardLimit);
+  sdl_.reset();
+  EXPECT_TRUE(WaitFor([&] { return owner.outSoFar().find("done\n") != std::string::npos; }, 5s)) << owner.outSoFar();
+  RunResult read = RunCommand({"xclip", "-o", "-selection", "clipboard"}, display_.env(), 30s);
+  EXPECT_EQ(read.out.size(), 10'000'000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, SdlBackendTest, ::testing::Values(1, 2),
                          [](const auto& info) { return "Scale" + std::to_string(info.param); });
 

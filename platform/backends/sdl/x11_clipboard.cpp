@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "sdl_input.h"
@@ -24,6 +25,9 @@ constexpr auto kRequestorPatience = std::chrono::seconds(5);
 // Reads take turns over these properties of our window, so that the late answer to a read given up
 // never lands where the next read looks.
 constexpr int kReadSlots = 4;
+// How long closing waits for transfers under way to end, so that no other program is left waiting in
+// the middle of one for a window that has gone.
+constexpr auto kClosingPatience = std::chrono::seconds(2);
 
 std::string Latin1ToUtf8(const unsigned char* bytes, size_t count) {
   std::string utf8;
@@ -82,6 +86,7 @@ struct X11Clipboard::Impl {
   Atom slots[kReadSlots];
   int nextSlot = 0;
   Atom reading = None;   // the slot a read is waiting on
+  std::set<Atom> draining;   // slots where an owner still sends increments nobody reads
   size_t increment = kIncrement;
 
   // What we offer, and since when; index 0 is CLIPBOARD, 1 PRIMARY.
@@ -92,8 +97,28 @@ struct X11Clipboard::Impl {
 
   ~Impl() {
     if (x == nullptr) return;
+    finishTransfers();
     XDestroyWindow(x, window);
     XCloseDisplay(x);
+  }
+
+  // Until they end, or the other side has been silent for PatienceMs (it may be stopped, or gone).
+  void finishTransfers() {
+    const auto deadline = Clock::now() + kClosingPatience;
+    auto lastHeard = Clock::now();
+    while (!draining.empty() || !outgoing.empty()) {
+      const auto now = Clock::now();
+      if (now >= deadline || now - lastHeard > std::chrono::milliseconds(PatienceMs)) break;
+      while (XPending(x) > 0) {
+        XEvent e;
+        XNextEvent(x, &e);
+        handle(e);
+        lastHeard = Clock::now();
+      }
+      if (draining.empty() && outgoing.empty()) break;
+      pollfd fd{ConnectionNumber(x), POLLIN, 0};
+      poll(&fd, 1, 50);
+    }
   }
 
   int selectionIndex(Atom selection) const {
@@ -151,7 +176,7 @@ struct X11Clipboard::Impl {
           // An answer nobody waits for any more, or the next increment of one: taking it away lets its
           // owner go on and finish.
           if (e.xproperty.state == PropertyNewValue && isSlot(e.xproperty.atom) && e.xproperty.atom != reading)
-            XDeleteProperty(x, window, e.xproperty.atom);
+            drain(e.xproperty.atom);
         } else if (e.xproperty.state == PropertyDelete) {
           sendNext(e.xproperty.window, e.xproperty.atom);
         }
@@ -160,7 +185,7 @@ struct X11Clipboard::Impl {
         // The late answer to a read given up.
         if (e.xselection.requestor == window && e.xselection.property != None &&
             e.xselection.property != reading && isSlot(e.xselection.property))
-          XDeleteProperty(x, window, e.xselection.property);
+          drain(e.xselection.property);
         break;
       case DestroyNotify:
         std::erase_if(outgoing, [&](const Outgoing& o) { return o.requestor == e.xdestroywindow.window; });
@@ -168,6 +193,21 @@ struct X11Clipboard::Impl {
       default:
         break;
     }
+  }
+
+  // Takes away what an owner put on a slot nobody reads, noting where increments are still to come.
+  void drain(Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success) {
+      if (data != nullptr) XFree(data);
+      if (type == incr) draining.insert(property);                // a late answer, in increments
+      else if (type != None && after == 0) draining.erase(property);   // the empty part that ends them
+    }
+    XDeleteProperty(x, window, property);
   }
 
   // --- Owner ---
@@ -320,10 +360,14 @@ struct X11Clipboard::Impl {
                    ev.xproperty.state == PropertyNewValue;
           },
           &e, std::chrono::milliseconds(PatienceMs));
-      if (!arrived || !take(property, limit, bytes, &type, &last)) return Answer::Silent;
+      if (!arrived || !take(property, limit, bytes, &type, &last)) {
+        draining.insert(property);
+        return Answer::Silent;
+      }
       if (last) return Answer::Text;
     }
     // Enough to know the text is too long; the remaining increments are drained as they come.
+    draining.insert(property);
     return Answer::Text;
   }
 
@@ -407,6 +451,7 @@ bool X11Clipboard::read(std::string* utf8, size_t limit) {
   const Atom property = s.slots[s.nextSlot];
   s.nextSlot = (s.nextSlot + 1) % kReadSlots;
   s.reading = property;
+  s.draining.erase(property);
   XDeleteProperty(s.x, s.window, property);
   // One question in the usual case: UTF-8, and Latin-1 only from an owner that refuses UTF-8.
   std::string bytes;
@@ -420,7 +465,7 @@ bool X11Clipboard::read(std::string* utf8, size_t limit) {
   s.reading = None;
   // Given up: the owner may have written its answer (or the header of one in increments) just now, and
   // waits for it to be taken away before it does anything else.
-  if (answer == Answer::Silent) XDeleteProperty(s.x, s.window, property);
+  if (answer == Answer::Silent) s.drain(property);
   serve();
   if (answer != Answer::Text) return false;
   std::string text =

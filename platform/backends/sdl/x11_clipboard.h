@@ -20,6 +20,7 @@ class X11Clipboard {
   // requestor's window gone in mid-transfer) go to the process's error handler, which must not end the
   // program.
   static std::unique_ptr<X11Clipboard> open();
+  // Lets transfers under way, both ways, end first (for a few seconds at most).
   ~X11Clipboard();
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
