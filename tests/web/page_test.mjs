@@ -39,6 +39,10 @@ test('the calculator has the keyboard at once and nothing on the page moves as i
   assert.notEqual(pictureDifference(await calc.canvasPixels(), start), null, 'F10 reached the program');
   await calc.command('key escape');
   assert.equal(pictureDifference(await calc.canvasPixels(), start), null);
+  // A click on the page beside the calculator leaves the keyboard with it.
+  await page.mouse.click(5, 400);
+  await calc.settled();
+  assert.equal((await canvasBox(calc)).focused, true);
   assert.equal(await page.evaluate(() => window.layoutShift), 0);
   assert.equal(await page.title(), 'Tallix');
   assert.deepEqual(calc.errors, []);

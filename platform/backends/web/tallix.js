@@ -113,6 +113,16 @@ export class Tallix {
     this.suspended = null;   // 'event' or 'clipboard' while the program waits in an import
     this.running = false;
     this.clipboardText = null;
+    // A click on the page around the windows leaves the keyboard with the calculator, as a click on a
+    // desktop's background leaves it with the active window.
+    desktop.addEventListener('pointerdown', (event) => {
+      if (event.target !== desktop) return;
+      const active = this.exports ? this.windows.get(this.activeWindow()?.id) : null;
+      if (active) {
+        event.preventDefault();
+        active.canvas.focus({ preventScroll: true });
+      }
+    });
   }
 
   async start() {
