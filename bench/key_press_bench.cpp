@@ -31,6 +31,7 @@ struct KeyPressRun {
   std::vector<uint32_t> panelPixels, keypadPixels;
   int step = 0;            // clicks queued so far
   int pendingKey = 0;      // the key whose click is being handled, 0 for none
+  BackendWindow window = 0;
   Clock::time_point clickStart;
   unsigned long long allocationsAtStart = 0, allocationsMeasured = 0;
   bool closed = false;
@@ -41,7 +42,7 @@ struct KeyPressRun {
   static int keyAt(int step) { return step % 3 ? kShiftKey : kSwapKey; }
 
   void queueClick(int keyCode) {
-    BackendWindow window = backend.windows().front();
+    if (!window) window = backend.windows().front();
     int clientX = 0, clientY = 0;
     PlatformNativeWindow(PlatformWindowOf(window), &clientX, &clientY);
     int row = (keyCode - 100) / 9, column = (keyCode - 100) % 9;
@@ -70,17 +71,17 @@ struct KeyPressRun {
   bool next() {
     if (pendingKey) {
       double elapsed = NanosSince(clickStart);
+      // Only what the program allocated while it handled the click (not the queueing of its events).
+      if (step > kWarmUp) allocationsMeasured += Allocations() - allocationsAtStart;
       if (step > kWarmUp) (pendingKey == kSwapKey ? swap : shift).push_back(elapsed);
       pendingKey = 0;
     }
-    if (step == kWarmUp) allocationsAtStart = Allocations();
     if (step == total()) {
-      allocationsMeasured = Allocations() - allocationsAtStart;
       if (closed) return false;
       closed = true;
       BackendEvent close;
       close.type = BackendEvent::Close;
-      close.window = backend.windows().front();
+      close.window = window;
       backend.push(close);
       return true;
     }
@@ -97,6 +98,7 @@ struct KeyPressRun {
     }
     ++step;
     queueClick(key);
+    allocationsAtStart = Allocations();
     clickStart = Clock::now();
     return true;
   }
@@ -123,7 +125,7 @@ void KeyPressRows(std::vector<Row>& rows, int samples) {
                      "us", 5.0, true});
   rows.push_back(Row{"click on f, keypad repainted", keypad, Median(run.shift) / 1000, Median(run.keypadFill) / 1000,
                      "us", 30.0, true});
-  std::fprintf(stderr, "bench: %llu allocations in %d measured clicks\n", run.allocationsMeasured, 3 * samples);
+  std::fprintf(stderr, "bench: the program allocated %llu times in %d measured clicks\n", run.allocationsMeasured, 3 * samples);
 }
 
 }  // namespace bench

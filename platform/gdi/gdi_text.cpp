@@ -104,26 +104,39 @@ struct Clip {
   void glyph(Surface& surface, const Font& font, const Glyph& g, int gx, int gy, uint32_t pixel) {
     int c0 = std::max(0, left - gx), c1 = std::min<int>(g.width, right - gx);
     int r0 = std::max(0, top - gy), r1 = std::min<int>(g.height, bottom - gy);
-    if (c0 >= c1) return;
+    if (c0 >= c1 || r0 >= r1) return;
+    if (g.pitch > 4) return wideGlyph(surface, font, g, gx, gy, pixel, c0, c1, r0, r1);
+    // A row of up to 32 columns is one word, its leftmost column the high bit: only the set bits of the
+    // columns within the clip are visited, and the painted box grows once for the whole glyph.
+    uint32_t within = (~0u >> c0) & (c1 >= 32 ? ~0u : ~(~0u >> c1));
+    int first = 32, last = -1, firstRow = -1, lastRow = -1;
     for (int row = r0; row < r1; ++row) {
-      const auto* bits = &font.table->bits[g.offset + size_t(row) * size_t(g.pitch)];
+      const uint8_t* bytes = &font.table->bits[g.offset + size_t(row) * size_t(g.pitch)];
+      uint32_t set = 0;
+      for (int i = 0; i < g.pitch; ++i) set |= uint32_t(bytes[i]) << (24 - 8 * i);
+      set &= within;
+      if (!set) continue;
+      first = std::min(first, std::countl_zero(set));
+      last = std::max(last, 31 - std::countr_zero(set));
+      if (firstRow < 0) firstRow = row;
+      lastRow = row;
       uint32_t* line = &surface.at(0, gy + row) + gx;
-      int first = -1, last = -1;
-      // A byte at a time, visiting only the set bits of the columns within the clip.
-      for (int byte = c0 >> 3; byte <= (c1 - 1) >> 3; ++byte) {
-        unsigned set = bits[byte];
-        int base = byte * 8;
-        if (base < c0) set &= 0xFFu >> (c0 - base);
-        if (base + 8 > c1) set &= 0xFFu << (base + 8 - c1);
-        while (set) {
-          int column = base + std::countl_zero(static_cast<uint8_t>(set));
-          line[column] = pixel;
-          if (first < 0) first = column;
-          last = column;
-          set &= ~(0x80u >> (column - base));
-        }
+      for (; set; set &= set - 1) line[31 - std::countr_zero(set)] = pixel;
+    }
+    if (firstRow >= 0) painted(gx + first, gy + firstRow, gx + last + 1, gy + lastRow + 1);
+  }
+
+  // The same, a byte at a time, for glyphs wider than 32 columns.
+  void wideGlyph(Surface& surface, const Font& font, const Glyph& g, int gx, int gy, uint32_t pixel, int c0,
+                 int c1, int r0, int r1) {
+    for (int row = r0; row < r1; ++row) {
+      const uint8_t* bits = &font.table->bits[g.offset + size_t(row) * size_t(g.pitch)];
+      uint32_t* line = &surface.at(0, gy + row) + gx;
+      for (int column = c0; column < c1; ++column) {
+        if (!(bits[column >> 3] >> (7 - (column & 7)) & 1)) continue;
+        line[column] = pixel;
+        painted(gx + column, gy + row, gx + column + 1, gy + row + 1);
       }
-      if (first >= 0) painted(gx + first, gy + row, gx + last + 1, gy + row + 1);
     }
   }
 };
