@@ -588,8 +588,13 @@ export class Tallix {
     const shown = [...this.windows.values()].filter((w) => !w.frame.hidden);
     const win = [...shown].reverse().find((w) => w.owner) || shown[0];
     if (!win) return null;
-    const origin = this.askPoints((out) => this.exports.tallix_client_origin(win.id, out), 1);
-    return { id: win.id, width: win.width, height: win.height, clientX: origin ? origin[0] : 0, clientY: origin ? origin[1] : 0 };
+    const [clientX, clientY] = this.clientOrigin(win.id) || [0, 0];
+    return { id: win.id, width: win.width, height: win.height, clientX, clientY };
+  }
+
+  // Where window `id`'s client area starts in its picture (below the menu bar), or null.
+  clientOrigin(id) {
+    return this.askPoints((out) => this.exports.tallix_client_origin(id, out), 1);
   }
 
   mainWindow() {

@@ -105,7 +105,7 @@ export class CalcPage {
       if (!point) throw new Error(`no key ${words[1]}`);
       const main = await this.page.evaluate(() => {
         const w = window.tallix.mainWindow();
-        return w && { id: w.id, origin: window.tallix.askPoints((out) => window.tallix.exports.tallix_client_origin(w.id, out), 1) };
+        return w && { id: w.id, origin: window.tallix.clientOrigin(w.id) };
       });
       await this.clickPicture(main.id, main.origin[0] + point[0], main.origin[1] + point[1]);
     } else if (name === 'click') {
