@@ -73,6 +73,8 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   SpanPainter penSpans(penPaint, dc->rop2);
   SpanPainter brushSpans(drawBrush ? brushPaint(*dc, *brush, target) : Paint{}, dc->rop2);
   Surface& surface = *target.surface;
+  // When outline and interior are painted alike (the flash of a key: black on black), a row is one span.
+  const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
   auto paint = [&](int y, int x0, int x1, bool outline) {
     x0 = std::max(x0, box.left), x1 = std::min(x1, box.right);
     if (x0 >= x1 || (outline ? !drawPen : !drawBrush)) return;
@@ -90,9 +92,13 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
         innerRight = std::min({rowRight - 1, right - above, right - below});
         if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
       }
-      paint(y, rowLeft, innerLeft, true);
-      paint(y, innerLeft, innerRight, false);
-      paint(y, innerRight, rowRight, true);
+      if (alike) {
+        paint(y, rowLeft, rowRight, true);
+      } else {
+        paint(y, rowLeft, innerLeft, true);
+        paint(y, innerLeft, innerRight, false);
+        paint(y, innerRight, rowRight, true);
+      }
     }
     above = in, in = below;
   }

@@ -27,6 +27,10 @@ class SpanPainter {
   // Paints surface pixels [x0, x1) of row y (already clipped). On a monochrome surface each result is
   // the nearer of black and white.
   void paint(Surface& surface, int y, int x0, int x1) const;
+  // Both paint every pixel alike: a solid pen and brush of one colour under one mode.
+  bool sameAs(const SpanPainter& other) const {
+    return uniform_ && other.uniform_ && op_.keep == other.op_.keep && op_.flip == other.op_.flip;
+  }
 
  private:
   bool uniform_ = true;
