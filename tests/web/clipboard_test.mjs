@@ -41,18 +41,29 @@ for (const paste of ['menu Edit Paste', 'key shift+insert']) {
   });
 }
 
-test('a refused clipboard leaves the calculator as it was and says so in one line', async () => {
-  const context = await env.browser.createBrowserContext();
-  await context.overridePermissions(env.url, []);
-  const calc = await CalcPage.open(env, { clipboard: false, context });
-  for (const line of SevenOnDisplay) await calc.command(line);
-  const before = await calc.command('state');
-  await calc.command('menu Edit Paste');
-  assert.deepEqual(await calc.command('state'), before);
-  const status = await calc.page.$eval('#status', (line) => ({ text: line.textContent, shown: !line.hidden }));
-  assert.ok(status.shown);
-  assert.match(status.text, /did not let Tallix read the clipboard/);
-  assert.ok(!status.text.includes('\n'));
-  await calc.close();
-  await context.close();
-});
+// Each case: the command, and what the page's one line must say when the browser refuses it.
+const Refusals = [
+  { command: 'menu Edit Paste', says: /did not let Tallix read the clipboard/ },
+  { command: 'key shift+insert', says: /did not let Tallix read the clipboard/ },
+  { command: 'menu Edit Copy', says: /did not let Tallix write to the clipboard/ },
+];
+
+for (const { command, says } of Refusals) {
+  test(`a refused clipboard (${command}) leaves the calculator as it was and says so in one line`, async () => {
+    const context = await env.browser.createBrowserContext();
+    await context.overridePermissions(env.url, []);
+    const calc = await CalcPage.open(env, { clipboard: false, context });
+    for (const line of SevenOnDisplay) await calc.command(line);
+    const before = await calc.command('state');
+    await calc.command(command);
+    assert.deepEqual(await calc.command('state'), before);
+    // The browser answers a write after the program has gone on: wait for the line.
+    await calc.page.waitForFunction(() => !document.getElementById('status').hidden);
+    const status = await calc.page.$eval('#status', (line) => line.textContent);
+    assert.match(status, says);
+    assert.ok(!status.includes('\n'));
+    assert.deepEqual(calc.errors, []);
+    await calc.close();
+    await context.close();
+  });
+}

@@ -652,6 +652,7 @@ export class Tallix {
           bytes = bytes.subarray(0, end);
         }
         this.clipboardText = bytes.length ? bytes : null;
+        this.message('');
       },
       () => this.message('The browser did not let Tallix read the clipboard; allow clipboard access for this page to paste.'),
     ).finally(() => this.run(true));
