@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "allocation_count.h"
 #include "headless.h"
 #include "measure.h"
 #include "platform.h"
@@ -72,7 +73,7 @@ struct KeyPressRun {
     if (pendingKey) {
       double elapsed = NanosSince(clickStart);
       // Only what the program allocated while it handled the click (not the queueing of its events).
-      if (step > kWarmUp) allocationsMeasured += Allocations() - allocationsAtStart;
+      if (step > kWarmUp) allocationsMeasured += AllocationCount() - allocationsAtStart;
       if (step > kWarmUp) (pendingKey == kSwapKey ? swap : shift).push_back(elapsed);
       pendingKey = 0;
     }
@@ -98,7 +99,7 @@ struct KeyPressRun {
     }
     ++step;
     queueClick(key);
-    allocationsAtStart = Allocations();
+    allocationsAtStart = AllocationCount();
     clickStart = Clock::now();
     return true;
   }
@@ -125,7 +126,8 @@ void KeyPressRows(std::vector<Row>& rows, int samples) {
                      "us", 5.0, true});
   rows.push_back(Row{"click on f, keypad repainted", keypad, Median(run.shift) / 1000, Median(run.keypadFill) / 1000,
                      "us", 30.0, true});
-  std::fprintf(stderr, "bench: the program allocated %llu times in %d measured clicks\n", run.allocationsMeasured, 3 * samples);
+  std::fprintf(stderr, "bench: the program allocated %llu times in %d measured clicks\n", run.allocationsMeasured,
+               3 * samples);
 }
 
 }  // namespace bench

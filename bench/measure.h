@@ -62,9 +62,6 @@ std::pair<double, double> Alternate(int samples, Program program, Baseline basel
   return {Median(a), Median(b)};
 }
 
-// How many times operator new has run in this process so far.
-unsigned long long Allocations();
-
 // The rows of each part of the table; each appends to `rows` and says on stderr what it is doing.
 void KeyPressRows(std::vector<Row>& rows, int samples);
 void FormatRows(std::vector<Row>& rows, int samples);

@@ -1,17 +1,14 @@
-// Counts every allocation the bench process makes through operator new, so the key press rows can show
-// that a press allocates nothing.
+// Every operator new of the process counted: linking this replaces the global allocation functions.
+#include "allocation_count.h"
+
 #include <cstdlib>
 #include <new>
-
-#include "measure.h"
 
 namespace {
 unsigned long long allocations = 0;
 }
 
-namespace bench {
-unsigned long long Allocations() { return allocations; }
-}  // namespace bench
+unsigned long long AllocationCount() { return allocations; }
 
 void* operator new(std::size_t size) {
   ++allocations;
