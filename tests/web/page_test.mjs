@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { CalcPage, pictureDifference, runHeadless, startBrowser } from './support/harness.mjs';
+import { CalcPage, pictureDifference, runHeadless, scaleUp, startBrowser } from './support/harness.mjs';
 
 let env;
 before(async () => (env = await startBrowser()));
@@ -113,6 +113,20 @@ for (const { name, viewport, query, scale } of Scales) {
     await calc.close();
   });
 }
+
+test('a phone turned to a narrower screen draws the same pixels at the scale that now fits', async () => {
+  const calc = await CalcPage.open(env, { viewport: { width: 800, height: 400, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
+  await calc.command('press 117');
+  const expected = runHeadless('press 117\nscreenshot three.png\n').pictures['three.png'];
+  assert.equal(pictureDifference(await calc.canvasPixels(), scaleUp(expected, 3)), null);
+  await calc.page.setViewport({ width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await calc.page.waitForFunction(() => window.tallix.scale === 2);
+  assert.equal(pictureDifference(await calc.canvasPixels(), scaleUp(expected, 2)), null);
+  const box = await canvasBox(calc);
+  assert.ok(box.css.right <= 360);
+  assert.deepEqual(calc.errors, []);
+  await calc.close();
+});
 
 test('a tap on a phone presses the key under it', async () => {
   const calc = await CalcPage.open(env, { viewport: { width: 400, height: 800, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } });

@@ -113,6 +113,8 @@ export class Tallix {
     this.suspended = null;   // 'event' or 'clipboard' while the program waits in an import
     this.running = false;
     this.clipboardText = null;
+    window.addEventListener('resize', () => this.rescale());
+    this.watchDensity();
     // A click on the page around the windows leaves the keyboard with the calculator, as a click on a
     // desktop's background leaves it with the active window.
     desktop.addEventListener('pointerdown', (event) => {
@@ -350,7 +352,6 @@ export class Tallix {
 
   createWindow(id, width, height, title, owner, x, y) {
     if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, window.innerWidth, width);
-    const n = this.scale, dpr = window.devicePixelRatio || 1;
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
@@ -370,10 +371,6 @@ export class Tallix {
     close.addEventListener('click', () => this.post({ type: Close, window: id }));
     caption.append(name, close);
     const canvas = document.createElement('canvas');
-    canvas.width = width * n;
-    canvas.height = height * n;
-    canvas.style.width = `${(width * n) / dpr}px`;
-    canvas.style.height = `${(height * n) / dpr}px`;
     canvas.tabIndex = 0;
     canvas.setAttribute('aria-label', title);
     canvas.style.cursor = this.cursorCss;
@@ -381,6 +378,8 @@ export class Tallix {
     const context = canvas.getContext('2d', { alpha: false });
     context.imageSmoothingEnabled = false;
     const win = { id, width, height, owner, x, y, frame, canvas, context, title };
+    win.picture = new Uint32Array(width * height).fill(0xFFFFFFFF);
+    this.size(win);
     this.windows.set(id, win);
     this.listen(win);
     if (owner && this.windows.has(owner)) {
@@ -437,6 +436,7 @@ export class Tallix {
     return [Math.round((rect.left + window.scrollX) * k), Math.round((rect.top + window.scrollY) * k)];
   }
 
+  // Keeps the area of the program's picture (opaque canvas colours) and shows it.
   present(id, pixels, stride, x, y, w, h) {
     const win = this.windows.get(id);
     if (!win) return;
@@ -444,21 +444,62 @@ export class Tallix {
     x = Math.max(x, 0), y = Math.max(y, 0);
     if (right <= x || bottom <= y) return;
     w = right - x, h = bottom - y;
-    const n = this.scale;
     const source = new Uint32Array(this.exports.memory.buffer, pixels, (y + h - 1) * stride + x + w);
+    for (let row = 0; row < h; ++row) {
+      const from = (y + row) * stride + x, to = (y + row) * win.width + x;
+      for (let col = 0; col < w; ++col) win.picture[to + col] = rgba(source[from + col]);
+    }
+    this.draw(win, x, y, w, h);
+  }
+
+  // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel a scale × scale block.
+  draw(win, x, y, w, h) {
+    const n = this.scale;
     const image = win.context.createImageData(w * n, h * n);
     const target = new Uint32Array(image.data.buffer);
     const rowLength = w * n;
     for (let row = 0; row < h; ++row) {
-      const from = (y + row) * stride + x;
+      const from = (y + row) * win.width + x;
       const base = row * n * rowLength;
       for (let col = 0; col < w; ++col) {
-        const colour = rgba(source[from + col]);
+        const colour = win.picture[from + col];
         for (let k = 0; k < n; ++k) target[base + col * n + k] = colour;
       }
       for (let copy = 1; copy < n; ++copy) target.copyWithin(base + copy * rowLength, base, base + rowLength);
     }
     win.context.putImageData(image, x * n, y * n);
+  }
+
+  // Gives the canvases the size of their pictures at the scale, in device pixels.
+  size(win) {
+    const n = this.scale, dpr = window.devicePixelRatio || 1;
+    win.canvas.width = win.width * n;
+    win.canvas.height = win.height * n;
+    win.canvas.style.width = `${(win.width * n) / dpr}px`;
+    win.canvas.style.height = `${(win.height * n) / dpr}px`;
+  }
+
+  // A change of density alone fires no resize: a media query for the present one says when it ends.
+  watchDensity() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => {
+      this.rescale();
+      this.watchDensity();
+    }, { once: true });
+  }
+
+  // A new density (the browser zoomed, the page moved to another screen) or width (a phone turned) may
+  // call for another scale: the windows are drawn again from their pictures, still crisp.
+  rescale() {
+    const main = this.mainWindow();
+    if (!main) return;
+    this.scale = chooseScale(location.search, window.devicePixelRatio, window.innerWidth, main.width);
+    for (const win of this.windows.values()) {
+      this.size(win);
+      this.draw(win, 0, 0, win.width, win.height);
+    }
+    for (const win of this.windows.values())
+      if (win.owner && !win.frame.hidden && this.windows.has(win.owner)) this.placeOver(win, this.windows.get(win.owner));
   }
 
   // The program's cursor over every canvas. Inverting pixels become black with a white rim where they
@@ -468,10 +509,10 @@ export class Tallix {
     if (argbPointer) {
       const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
       const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
-      const key = `${width}x${height}@${hotX},${hotY}:${hashWords(argb, invert)}`;
+      const block = Math.max(1, Math.round(this.scale / (window.devicePixelRatio || 1)));
+      const key = `${width}x${height}@${hotX},${hotY}*${block}:${hashWords(argb, invert)}`;
       css = this.cursors.get(key);
       if (!css) {
-        const block = Math.max(1, Math.round(this.scale / (window.devicePixelRatio || 1)));
         css = `url(${this.imageUrl(argb, invert, width, height, block, true)}) ${hotX * block} ${hotY * block}, default`;
         this.cursors.set(key, css);
       }
