@@ -177,11 +177,13 @@ bool StartupRows(std::vector<Row>& rows, const std::string& program, int launche
       return false;
     }
     ours.push_back(ms), oursKb.push_back(kb);
+    if (std::getenv("TALLIX_BENCH_EACH")) std::fprintf(stderr, "tallix %.1f ms %.0f kB\n", ms, kb);
     if (!server.launch({"xcalc", "-rpn"}, env, &ms, &kb)) {
       std::fprintf(stderr, "bench: xcalc -rpn showed no window (x11-apps)\n");
       return false;
     }
     theirs.push_back(ms), theirsKb.push_back(kb);
+    if (std::getenv("TALLIX_BENCH_EACH")) std::fprintf(stderr, "xcalc  %.1f ms %.0f kB\n", ms, kb);
   }
   rows.push_back(Row{"start-up to the window painted", "xcalc -rpn", Median(ours), Median(theirs), "ms", 0.8});
   rows.push_back(Row{"peak resident memory after start-up", "xcalc -rpn", Median(oursKb) / 1024,

@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 void SdlWithoutInputMethod() {
-  // An empty address makes libdbus fail at once, where an unset one would try to launch a bus.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
-  setenv("DBUS_SYSTEM_BUS_ADDRESS", "", 1);
+  // An address of no transport makes libdbus fail at once; an unset or empty one would have it launch a
+  // session bus (forking dbus-launch) or connect to the system's.
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:", 1);
   // Compose sequences only ever make typed characters, which this program then never reads.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
