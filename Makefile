@@ -8,7 +8,22 @@ MAKEFLAGS += --no-print-directory
 
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all deps test-deps web-deps configure test-configure build test run web web-run bench install clean
+# make test also runs the whole suite once more built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and each libFuzzer target for FUZZ_SECONDS from its seed corpus, each in a build folder of its own.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_CC        ?= clang-16
+FUZZ_CXX       ?= clang++-16
+# Tests with this ctest label run none of our native code (a browser's, for instance): the sanitized run
+# leaves them out.
+NOT_NATIVE_LABEL = no-native-code
+# One suppression only, for a leak inside libdbus (tests/sanitize/lsan.supp); every other report fails.
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
+
+.PHONY: all deps test-deps web-deps configure test-configure build test test-sanitize test-fuzz run web web-run bench install clean
 
 all: build
 
@@ -36,6 +51,21 @@ build: configure
 test: test-configure
 	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) test-sanitize test-fuzz
+
+# The whole suite, system tests included, with every fault the sanitizers find ending its test.
+test-sanitize: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_TESTS=ON \
+	  -DTALLIX_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE $(NOT_NATIVE_LABEL)
+
+# Each fuzz target for FUZZ_SECONDS (they run side by side); only the fuzz targets are built there.
+test-fuzz: test-deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_TESTS=ON -DTALLIX_FUZZ=ON \
+	  -DTALLIX_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parse_entry fuzz_key_sequence fuzz_refresh
+	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz-run
 
 # Only the desktop program, so that the first start waits for nothing else.
 run: configure
@@ -65,4 +95,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(WEB_DIR)
+	rm -rf $(BUILD) $(WEB_DIR) $(SANITIZE_BUILD) $(FUZZ_BUILD)

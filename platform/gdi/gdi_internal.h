@@ -23,5 +23,7 @@ void GdiSetScreen(int numColours, int width, int height);
 void GdiReset();
 // A lone instance's brushes not yet deleted (with a module, the registry counts the shared ones).
 int GdiLocalSharedObjects();
+// How many objects exist now, DCs and stock objects included (PlatformLiveCounts).
+int GdiLiveObjects();
 
 #endif  // TALLIX_PLATFORM_GDI_INTERNAL_H

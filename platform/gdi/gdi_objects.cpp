@@ -323,6 +323,10 @@ int GdiLocalSharedObjects() {
   return count;
 }
 
+int GdiLiveObjects() {
+  return int(std::count_if(slots.begin(), slots.end(), [](const std::unique_ptr<Object>& o) { return o != nullptr; }));
+}
+
 void GdiReset() {
   slots.clear();
   spareRecords.clear();

@@ -49,6 +49,17 @@ HWND PlatformWindowOf(int native);
 // for lack of memory or resources, whoever makes it. False for a function that has no such fault point.
 // May be called before PlatformStart (nothing there counts); PlatformStop disarms them all.
 bool PlatformFailCall(const char* function, int nth);
+// What the platform holds at this moment, for leak checks: live top-level windows and the window records
+// still allocated (a destroyed window's record lasts until no window procedure runs), GDI objects (DCs
+// and stock objects included), and KERNEL's local and global blocks.
+struct PlatformCounts {
+  int windows = 0;
+  int windowRecords = 0;
+  int gdiObjects = 0;
+  int localBlocks = 0;
+  int globalBlocks = 0;
+};
+PlatformCounts PlatformLiveCounts();
 // Where a mouse user clicks to open the popup whose text is `popup` on hwnd's menu bar, and then on its
 // item `item` (texts without '&' and without the part from the tab on). Points are client coordinates of
 // hwnd (the bar lies at negative y). False when there is no such popup or item.

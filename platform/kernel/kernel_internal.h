@@ -34,5 +34,8 @@ kernel::ModuleRegistry* KernelModule();
 void KernelReset();
 // Frees every local and global block (part of KernelReset).
 void KernelFreeAllMemory();
+// How many local and global blocks are allocated now (PlatformLiveCounts).
+int KernelLocalBlocks();
+int KernelGlobalBlocks();
 
 #endif  // TALLIX_PLATFORM_KERNEL_INTERNAL_H

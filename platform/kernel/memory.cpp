@@ -80,6 +80,9 @@ DWORD GlobalSize(HGLOBAL mem) {
 
 HGLOBAL GlobalFree(HGLOBAL mem) { return g_global.take(mem.value) ? HGLOBAL() : mem; }
 
+int KernelLocalBlocks() { return int(g_local.size()); }
+int KernelGlobalBlocks() { return int(g_global.size()); }
+
 void KernelFreeAllMemory() {
   g_local.clear();
   g_global.clear();

@@ -67,6 +67,16 @@ void PlatformStop() {
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
 
+PlatformCounts PlatformLiveCounts() {
+  PlatformCounts counts;
+  counts.windows = int(g_state.windows.size());
+  counts.windowRecords = counts.windows + int(g_state.destroyed.size());
+  counts.gdiObjects = GdiLiveObjects();
+  counts.localBlocks = KernelLocalBlocks();
+  counts.globalBlocks = KernelGlobalBlocks();
+  return counts;
+}
+
 bool PlatformFailCall(const char* function, int nth) {
   if (!faults::Known(function) || nth < 0) return false;
   faults::Arm(function, nth);

@@ -1,0 +1,144 @@
+// The soak: the real program and the real script driver in this process, fed a long stream of random
+// clicks, key presses, menu commands and pastes. However long it runs, it must end holding exactly the
+// windows and screen objects it held once started: nothing a command makes may outlive it.
+// TALLIX_SOAK_COMMANDS sets the length (the long run by hand: 1000000).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "platform.h"
+#include "resources/resources.h"
+#include "script_driver.h"
+#include "shell/geometry.h"
+#include "shell/winmain.h"
+
+namespace {
+
+// Random commands, made one line at a time as the driver reads them, then Escapes that close whatever
+// modal window or menu the last ones left open.
+class RandomScript : public std::streambuf {
+ public:
+  RandomScript(unsigned seed, long commands) : random_(seed), commands_(commands) {
+    for (int code = 100; code <= 153; ++code) {
+      int row = (code - 100) / 9, column = (code - 100) % 9;
+      if (code != 113 && !IsBlankPosition(row, column)) keyCodes_.push_back(code);
+    }
+  }
+  // Every line has been handed out (the last one may not be handled yet).
+  bool allGiven() const { return given_ == commands_ + kClosingLines; }
+
+ protected:
+  int_type underflow() override {
+    if (allGiven()) return traits_type::eof();
+    line_ = given_ < commands_ ? nextCommand() : "key escape";
+    line_ += '\n';
+    ++given_;
+    setg(line_.data(), line_.data(), line_.data() + line_.size());
+    return traits_type::to_int_type(line_[0]);
+  }
+
+ private:
+  static constexpr long kClosingLines = 3;
+
+  int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  std::string nextCommand() {
+    int roll = below(100);
+    if (roll < 55) return "press " + std::to_string(keyCodes_[size_t(below(int(keyCodes_.size())))]);
+    // Anywhere over the active window, its menu bar included, and a little beyond.
+    if (roll < 70) return "click " + std::to_string(below(440) - 20) + " " + std::to_string(below(220) - 30);
+    if (roll < 76) return "menu Edit Copy";
+    if (roll < 84) return "menu Edit Paste";
+    if (roll < 86) return "menu Help About Tallix...";
+    if (roll < 92) {
+      static const char* const texts[] = {"12.5", "-3E7", "FF", "101", "", "1234567890123456789", "caf\xC3\xA9",
+                                          "\xFF\xFE", "0.000000000001", "99999999999999999999"};
+      return std::string("clipboard-set ") + texts[below(10)];
+    }
+    static const char* const keys[] = {"escape", "enter", "space", "tab", "f10", "alt+e", "alt+h", "down",
+                                       "ctrl+insert", "shift+insert", "left", "right", "up", "x"};
+    return std::string("key ") + keys[below(14)];
+  }
+
+  std::mt19937 random_;
+  long commands_;
+  long given_ = 0;
+  std::vector<int> keyCodes_;
+  std::string line_;
+};
+
+long SoakCommands() {
+  const char* text = std::getenv("TALLIX_SOAK_COMMANDS");
+  return text ? std::atol(text) : 200000;
+}
+
+// Resident memory in kB (0 where /proc is missing): reported, not checked.
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
+  const long commands = SoakCommands();
+  for (bool mono : {false, true}) {
+    SCOPED_TRACE(mono ? "mono" : "colour");
+    HeadlessBackend backend;
+    PlatformOptions options;
+    options.numColours = mono ? 2 : 16;
+    HINSTANCE instance = PlatformStart(backend.table(), options);
+    RegisterResources(&TallixResources);
+
+    RandomScript script(mono ? 2u : 1u, commands / 2);
+    std::istream input(&script);
+    std::FILE* out = std::fopen("/dev/null", "w");
+    ASSERT_NE(out, nullptr);
+    ScriptDriver driver(backend, instance, input, out);
+    bool started = false, ended = false;
+    PlatformCounts atStart, atEnd;
+    long memoryAtStart = 0, memoryAtEnd = 0;
+    // Asked whenever the program waits for input with nothing queued: the first time it has just started,
+    // and once every line was handed out it has handled them all.
+    backend.setSource([&](BackendEvent* event) {
+      if (!started) {
+        started = true;
+        atStart = PlatformLiveCounts();
+        memoryAtStart = ResidentKilobytes();
+      } else if (script.allGiven() && !ended) {
+        ended = true;
+        atEnd = PlatformLiveCounts();
+        memoryAtEnd = ResidentKilobytes();
+      }
+      return driver.nextInput(event);
+    });
+
+    static char commandLine[] = "";
+    EXPECT_EQ(WinMain(instance, HINSTANCE(), commandLine, SW_SHOWNORMAL), 0);
+    PlatformStop();
+    std::fclose(out);
+
+    ASSERT_TRUE(started && ended);
+    EXPECT_EQ(atEnd.windows, atStart.windows);
+    EXPECT_EQ(atEnd.windowRecords, atStart.windowRecords);
+    EXPECT_EQ(atEnd.gdiObjects, atStart.gdiObjects);
+    EXPECT_EQ(atEnd.localBlocks, atStart.localBlocks);
+    // The clipboard may keep the last block Copy gave it and the last one it handed to Paste.
+    EXPECT_LE(atEnd.globalBlocks, atStart.globalBlocks + 2);
+    std::printf("soak %s: %ld commands; windows %d, records %d, GDI objects %d, global blocks %d -> %d; "
+                "resident memory %ld kB -> %ld kB\n",
+                mono ? "mono" : "colour", commands / 2, atEnd.windows, atEnd.windowRecords, atEnd.gdiObjects,
+                atStart.globalBlocks, atEnd.globalBlocks, memoryAtStart, memoryAtEnd);
+  }
+}
+
+}  // namespace
