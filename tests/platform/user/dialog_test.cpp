@@ -268,6 +268,47 @@ TEST_F(DialogTest, ADialogOpensAtItsTemplatePositionAndAMessageBoxCentred) {
   }
 }
 
+// A closed modal window leaves nothing behind once the program's loop is back in GetMessage: however many
+// boxes were opened, the platform holds the same windows, records and objects as before the first.
+TEST_F(DialogTest, ClosedModalWindowsAreFreed) {
+  for (bool messageBox : {false, true}) {
+    SCOPED_TRACE(messageBox ? "message box" : "dialog");
+    PlatformStop();
+    SetUp();
+    g_messageBoxMode = messageBox;
+    g_instance = instance;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "OWNER";
+    RegisterClass(&wc);
+    g_owner = CreateWindow("OWNER", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 300, 200, HWND(), HMENU(),
+                           instance, nullptr);
+    ShowWindow(g_owner, SW_SHOW);
+    std::vector<PlatformCounts> idle;   // with only the owner open, each time the program waits
+    int opened = 0;
+    backend.setSource([&](BackendEvent*) {
+      if (backend.windows().size() == 1) {
+        idle.push_back(PlatformLiveCounts());
+        if (opened++ == 50) return false;
+        key(VK_INSERT, BackendCtrl, native(g_owner));
+      } else {
+        key(VK_ESCAPE);
+      }
+      return true;
+    });
+    runLoop(g_owner, LoadAccelerators(instance, "keys"));
+    g_messageBoxMode = false;
+    ASSERT_EQ(idle.size(), 51u);
+    for (const PlatformCounts& counts : idle) {
+      EXPECT_EQ(counts.windows, 1);
+      EXPECT_EQ(counts.windowRecords, 1);
+      EXPECT_EQ(counts.gdiObjects, idle[0].gdiObjects);
+      EXPECT_EQ(counts.globalBlocks, idle[0].globalBlocks);
+    }
+  }
+}
+
 TEST_F(DialogTest, DialogBoxFailsWithMinusOne) {
   HWND owner = makeWindow(false);
   EXPECT_EQ(DialogBox(instance, "nothing", owner, reinterpret_cast<FARPROC>(&EndingProc)), -1);
