@@ -2,18 +2,20 @@
 // clicks, key presses, menu commands and pastes. However long it runs, it must end holding exactly the
 // windows and screen objects it held once started: nothing a command makes may outlive it.
 // TALLIX_SOAK_COMMANDS sets the length (the long run by hand: 1000000).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <istream>
+#include <optional>
 #include <random>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "headless.h"
+#include "line_reader.h"
 #include "platform.h"
 #include "resources/resources.h"
 #include "script_driver.h"
@@ -22,32 +24,26 @@
 
 namespace {
 
-// Random commands, made one line at a time as the driver reads them, then Escapes that close whatever
-// modal window or menu the last ones left open.
-class RandomScript : public std::streambuf {
+// Random commands, then Escapes that close whatever modal window or menu the last ones left open, and a
+// last line that marks the end: the driver reads it only once the program has handled everything before.
+constexpr const char* kEndMark = "tallix-soak-end";
+
+class RandomScript {
  public:
-  RandomScript(unsigned seed, long commands) : random_(seed), commands_(commands) {
+  explicit RandomScript(unsigned seed) : random_(seed) {
     for (int code = 100; code <= 153; ++code) {
       int row = (code - 100) / 9, column = (code - 100) % 9;
       if (code != 113 && !IsBlankPosition(row, column)) keyCodes_.push_back(code);
     }
   }
-  // Every line has been handed out (the last one may not be handled yet).
-  bool allGiven() const { return given_ == commands_ + kClosingLines; }
 
- protected:
-  int_type underflow() override {
-    if (allGiven()) return traits_type::eof();
-    line_ = given_ < commands_ ? nextCommand() : "key escape";
-    line_ += '\n';
-    ++given_;
-    setg(line_.data(), line_.data(), line_.data() + line_.size());
-    return traits_type::to_int_type(line_[0]);
+  // Written line by line, so that the script never lies in this process's memory whole.
+  void write(std::ostream& out, long commands) {
+    for (long i = 0; i < commands; ++i) out << nextCommand() << '\n';
+    out << "key escape\nkey escape\nkey escape\nclipboard-set " << kEndMark << '\n';
   }
 
  private:
-  static constexpr long kClosingLines = 3;
-
   int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   std::string nextCommand() {
@@ -69,10 +65,7 @@ class RandomScript : public std::streambuf {
   }
 
   std::mt19937 random_;
-  long commands_;
-  long given_ = 0;
   std::vector<int> keyCodes_;
-  std::string line_;
 };
 
 long SoakCommands() {
@@ -99,33 +92,45 @@ TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
     HINSTANCE instance = PlatformStart(backend.table(), options);
     RegisterResources(&TallixResources);
 
-    RandomScript script(mono ? 2u : 1u, commands / 2);
-    std::istream input(&script);
+    // The driver reads its script from a descriptor, as it reads standard input.
+    std::string path = ::testing::TempDir() + "tallix_soak_" + std::to_string(getpid()) + ".script";
+    {
+      std::ofstream file(path, std::ios::binary);
+      RandomScript(mono ? 2u : 1u).write(file, commands / 2);
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    LineReader script(fd);
     std::FILE* out = std::fopen("/dev/null", "w");
     ASSERT_NE(out, nullptr);
-    ScriptDriver driver(backend, instance, input, out);
+    ScriptDriver driver(backend, instance, script, out);
     bool started = false, ended = false;
     PlatformCounts atStart, atEnd;
     long memoryAtStart = 0, memoryAtEnd = 0;
-    // Asked whenever the program waits for input with nothing queued: the first time it has just started,
-    // and once every line was handed out it has handled them all.
+    // Asked whenever the program waits for input with nothing queued: the first time it has just started;
+    // once the driver has read the end mark it has handled every command (the closing of the windows
+    // left, which the driver queues at the end of the script, has not run yet).
     backend.setSource([&](BackendEvent* event) {
       if (!started) {
         started = true;
         atStart = PlatformLiveCounts();
         memoryAtStart = ResidentKilobytes();
-      } else if (script.allGiven() && !ended) {
+      }
+      bool more = driver.nextInput(event);
+      if (!ended && backend.clipboard() == std::optional<std::string>(kEndMark)) {
         ended = true;
         atEnd = PlatformLiveCounts();
         memoryAtEnd = ResidentKilobytes();
       }
-      return driver.nextInput(event);
+      return more;
     });
 
     static char commandLine[] = "";
     EXPECT_EQ(WinMain(instance, HINSTANCE(), commandLine, SW_SHOWNORMAL), 0);
     PlatformStop();
     std::fclose(out);
+    ::close(fd);
+    std::remove(path.c_str());
 
     ASSERT_TRUE(started && ended);
     EXPECT_EQ(atEnd.windows, atStart.windows);
