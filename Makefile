@@ -15,9 +15,10 @@ FUZZ_BUILD     ?= build-fuzz
 FUZZ_SECONDS   ?= 60
 FUZZ_CC        ?= clang-16
 FUZZ_CXX       ?= clang++-16
-# Tests with this ctest label run none of our native code (a browser's, for instance): the sanitized run
-# leaves them out.
-NOT_NATIVE_LABEL = no-native-code
+# The sanitized run leaves out tests with these ctest labels: no-native-code, tests that run none of our
+# native code (a browser's, for instance); no-sanitize, tests that cannot work under the sanitizers'
+# runtime (they make system calls fail, and the runtime makes some of them itself).
+SANITIZE_SKIP_LABELS = no-native-code|no-sanitize
 # One suppression only, for a leak inside libdbus (tests/sanitize/lsan.supp); every other report fails.
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -58,7 +59,7 @@ test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_TESTS=ON \
 	  -DTALLIX_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE $(NOT_NATIVE_LABEL)
+	@cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS) -LE '$(SANITIZE_SKIP_LABELS)'
 
 # Each fuzz target for FUZZ_SECONDS (they run side by side); only the fuzz targets are built there.
 test-fuzz: test-deps
