@@ -19,8 +19,8 @@
 namespace {
 
 // --fail FUNCTION or FUNCTION:N: the test fault to arm, checked before anything starts.
-std::string ArmFault(const char* spec) {
-  std::string text = spec;
+std::string ArmFault(const char* argument) {
+  std::string text = argument;
   size_t colon = text.find(':');
   std::string function = text.substr(0, colon);
   int nth = 0;
