@@ -114,6 +114,18 @@ for (const { name, viewport, query, scale } of Scales) {
   });
 }
 
+test('on a screen narrower than the window it starts at the left edge, and nothing scrolls up and down', async () => {
+  const calc = await CalcPage.open(env, { viewport: { width: 360, height: 640, deviceScaleFactor: 1 } });
+  const frame = await calc.page.evaluate(() => {
+    const root = document.documentElement;
+    return { left: document.querySelector('.window').getBoundingClientRect().left, extraHeight: root.scrollHeight - root.clientHeight };
+  });
+  assert.equal(frame.left, 0, 'the window begins where the page begins, so all of it can be scrolled to');
+  assert.equal(frame.extraHeight, 0);
+  assert.deepEqual(calc.errors, []);
+  await calc.close();
+});
+
 test('a phone turned to a narrower screen draws the same pixels at the scale that now fits', async () => {
   const calc = await CalcPage.open(env, { viewport: { width: 800, height: 400, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
   await calc.command('press 117');

@@ -68,6 +68,13 @@ function browserKeeps(event, key) {
   return key === 0x09;   // Tab moves the focus on; a dialog takes it below
 }
 
+// The page's width in CSS pixels. On a phone innerWidth grows when the browser zooms out to show a window
+// wider than the screen, which would then choose a scale that fits only that zoomed-out page; the root
+// element's width stays the screen's.
+function pageWidth() {
+  return document.documentElement.clientWidth || window.innerWidth;
+}
+
 // The scale: ?scale=N when N is a whole number from 1 to MaxScale; otherwise as many device pixels per
 // program pixel as the screen's density gives, but no more than lets `width` program pixels fit the
 // viewport.
@@ -268,7 +275,7 @@ export class Tallix {
       },
       screen_size: (wPointer, hPointer) => {
         const n = this.scale || 1, dpr = window.devicePixelRatio || 1;
-        this.int32(wPointer, [Math.floor((window.innerWidth * dpr) / n)]);
+        this.int32(wPointer, [Math.floor((pageWidth() * dpr) / n)]);
         this.int32(hPointer, [Math.floor((window.innerHeight * dpr) / n)]);
       },
       idle: (pointer, length) => this.idle(this.text(pointer, length)),
@@ -351,7 +358,7 @@ export class Tallix {
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
-    if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, window.innerWidth, width);
+    if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), width);
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
@@ -493,7 +500,7 @@ export class Tallix {
   rescale() {
     const main = this.mainWindow();
     if (!main) return;
-    this.scale = chooseScale(location.search, window.devicePixelRatio, window.innerWidth, main.width);
+    this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), main.width);
     for (const win of this.windows.values()) {
       this.size(win);
       this.draw(win, 0, 0, win.width, win.height);
