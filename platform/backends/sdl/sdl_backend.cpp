@@ -30,9 +30,6 @@ struct NativeWindow {
   bool shown = false;
   unsigned long x11 = 0;   // the X window behind it (0 when not on X11)
   bool gone = false;       // destroyed by another program: nothing to draw on any more
-  // What the platform last presented: the backend repaints from it whenever the desktop asks (exposure,
-  // restore) without waiting for the platform.
-  std::vector<uint32_t> picture;
 };
 
 }  // namespace
@@ -83,9 +80,10 @@ struct SdlBackend::State {
     return 0;
   }
 
-  // Copies the area (x, y, w, h) of the window's picture, in program pixels, to its framebuffer as
-  // scale × scale blocks and shows it.
-  void show(NativeWindow& window, int x, int y, int w, int h) {
+  // Copies the area (x, y, w, h) of a picture, in program pixels (`pixels` at its (0, 0), `stride` pixels
+  // a row), to the window's framebuffer as scale × scale blocks and shows it. The framebuffer is all the
+  // backend keeps of a window: an exposed window is shown again from it, and drawn again by the program.
+  void show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
     if (window.gone) return;
     SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
     if (surface == nullptr) return;
@@ -100,12 +98,12 @@ struct SdlBackend::State {
     const int n = scale;
     const int rowPixels = w * n;
     // At scale 1 the picture's own rows are the source; only larger scales need rows of blocks first.
-    const uint32_t* source = &window.picture[size_t(y) * size_t(window.width) + size_t(x)];
-    int sourcePitch = window.width * int(sizeof(uint32_t));
+    const uint32_t* source = pixels + ptrdiff_t(y) * stride + x;
+    int sourcePitch = stride * int(sizeof(uint32_t));
     if (n > 1) {
       scaled.resize(size_t(rowPixels) * size_t(h) * size_t(n));
       for (int row = 0; row < h; ++row) {
-        const uint32_t* src = &window.picture[size_t(y + row) * size_t(window.width) + size_t(x)];
+        const uint32_t* src = pixels + ptrdiff_t(y + row) * stride + x;
         uint32_t* dst = &scaled[size_t(row) * size_t(n) * size_t(rowPixels)];
         for (int col = 0; col < w; ++col) std::fill_n(dst + col * n, n, src[col]);
         for (int copy = 1; copy < n; ++copy)
@@ -127,7 +125,10 @@ struct SdlBackend::State {
     SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
   }
 
-  void showAll(NativeWindow& window) { show(window, 0, 0, window.width, window.height); }
+  // Shows the whole framebuffer again, as it was last drawn.
+  void showAll(NativeWindow& window) {
+    if (window.shown && !window.gone) SDL_UpdateWindowSurface(window.sdl);
+  }
 
   SDL_Cursor* cursorFor(const BackendImage& image) {
     // FNV-1a over everything that makes the cursor look different.
@@ -215,7 +216,7 @@ struct SdlBackend::State {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // Repaint at once from our copy, then let the platform present anything newer.
+            // Show again at once what the framebuffer holds; the platform then draws the window anew.
             showAll(*window);
             event->type = BackendEvent::Expose;
             return true;
@@ -346,7 +347,10 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   window.width = desc->width;
   window.height = desc->height;
   window.owner = owner != nullptr ? desc->owner : 0;
-  window.picture.assign(size_t(desc->width) * size_t(desc->height), 0xFFFFFFu);
+  // White until the platform first presents, as an empty picture is.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
+  }
   return id;
 }
 
@@ -392,13 +396,8 @@ void PresentImpl(void* self, BackendWindow id, const uint32_t* pixels, int strid
   auto& s = Self(self);
   NativeWindow* window = s.find(id);
   if (window == nullptr) return;
-  int right = std::min(x + w, window->width), bottom = std::min(y + h, window->height);
-  x = std::max(x, 0), y = std::max(y, 0);
-  if (right <= x || bottom <= y) return;
-  for (int row = y; row < bottom; ++row)
-    std::memcpy(&window->picture[size_t(row) * size_t(window->width) + size_t(x)],
-                pixels + ptrdiff_t(row) * stride + x, size_t(right - x) * sizeof(uint32_t));
-  s.show(*window, x, y, right - x, bottom - y);
+  if (pixels == nullptr) return;
+  s.show(*window, pixels, stride, x, y, w, h);
 }
 
 void SetCursorImpl(void* self, const BackendImage* image) {
