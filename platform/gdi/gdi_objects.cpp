@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "fault_points.h"
@@ -26,7 +27,24 @@ Screen screen;
 // take theirs from the module (above it), and the table keeps a copy of those the instance has met.
 constexpr int kSlots = 0x10000;
 constexpr uint16_t kFirstShared = kernel::kFirstSharedHandle;
-std::vector<std::unique_ptr<Object>> slots;
+// One entry of the table: the object it owns, or none. Its destructor does nothing, so that the table is
+// plain zero-filled static memory, which the system hands out only as a page of it is first written:
+// the handles never used cost nothing resident, at start-up or at exit. What the table still owns at exit
+// is the process's to reclaim.
+struct Slot {
+  Object* object = nullptr;
+  explicit operator bool() const { return object != nullptr; }
+  Object* get() const { return object; }
+  Object* operator->() const { return object; }
+  Object& operator*() const { return *object; }
+  void reset(std::unique_ptr<Object> next = nullptr) {
+    delete object;
+    object = next.release();
+  }
+  std::unique_ptr<Object> release() { return std::unique_ptr<Object>(std::exchange(object, nullptr)); }
+};
+static_assert(std::is_trivially_destructible_v<Slot>);
+std::array<Slot, kSlots> slots;
 uint16_t nextHandle = 1;
 uint16_t nextShared = kFirstShared;   // a lone instance's own round-robin over the shared range
 uint64_t sharedVersion = 0;           // the module table's version the copies were checked against
@@ -78,15 +96,14 @@ std::vector<std::unique_ptr<Object>> spareRecords;
 constexpr size_t kSpareRecords = 8;
 
 uint16_t add(Object object) {
-  if (slots.empty()) slots.resize(kSlots);
   for (int tried = 0; tried < kFirstShared - 1; ++tried) {
     uint16_t handle = nextHandle;
     nextHandle = nextHandle == kFirstShared - 1 ? 1 : uint16_t(nextHandle + 1);
     if (!slots[handle]) {
       if (spareRecords.empty()) {
-        slots[handle] = std::make_unique<Object>(std::move(object));
+        slots[handle].reset(std::make_unique<Object>(std::move(object)));
       } else {
-        slots[handle] = std::move(spareRecords.back());
+        slots[handle].reset(std::move(spareRecords.back()));
         spareRecords.pop_back();
         *slots[handle] = std::move(object);
       }
@@ -99,7 +116,6 @@ uint16_t add(Object object) {
 // A brush every instance of the module can use: its handle comes from the module's table, which keeps
 // its description until an instance deletes it.
 uint16_t addShared(const Brush& brush) {
-  if (slots.empty()) slots.resize(kSlots);
   uint16_t handle = 0;
   if (kernel::ModuleRegistry* module = KernelModule()) {
     handle = module->addObject(kBrushKind, describe(brush));
@@ -113,7 +129,7 @@ uint16_t addShared(const Brush& brush) {
   if (!handle) return 0;
   Object object;
   object.data = brush;
-  slots[handle] = std::make_unique<Object>(std::move(object));
+  slots[handle].reset(std::make_unique<Object>(std::move(object)));
   return handle;
 }
 
@@ -185,7 +201,7 @@ void freeDC(uint16_t handle) {
   for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) release(held);
   if (spareRecords.size() < kSpareRecords) {
     if (spareRecords.capacity() < kSpareRecords) spareRecords.reserve(kSpareRecords);
-    spareRecords.push_back(std::move(slots[handle]));
+    spareRecords.push_back(slots[handle].release());
   }
   slots[handle].reset();
 }
@@ -215,10 +231,10 @@ Object* find(uint16_t handle) {
       if (!brush) return nullptr;
       Object object;
       object.data = *brush;
-      slots[handle] = std::make_unique<Object>(std::move(object));
+      slots[handle].reset(std::make_unique<Object>(std::move(object)));
     }
   }
-  return handle && handle < slots.size() ? slots[handle].get() : nullptr;
+  return handle ? slots[handle].get() : nullptr;
 }
 
 bool monoScreen() { return screen.numColours <= 2; }
@@ -319,16 +335,19 @@ void GdiSetScreen(int numColours, int width, int height) {
 
 int GdiLocalSharedObjects() {
   int count = 0;
-  for (size_t handle = kFirstShared; handle < slots.size(); ++handle) count += slots[handle] != nullptr;
+  for (size_t handle = kFirstShared; handle < slots.size(); ++handle) count += bool(slots[handle]);
   return count;
 }
 
 int GdiLiveObjects() {
-  return int(std::count_if(slots.begin(), slots.end(), [](const std::unique_ptr<Object>& o) { return o != nullptr; }));
+  return int(std::count_if(slots.begin(), slots.end(), [](const Slot& slot) { return bool(slot); }));
 }
 
 void GdiReset() {
-  slots.clear();
+  // Only live slots are written: a page of the table that was never used stays untouched.
+  for (auto& slot : slots) {
+    if (slot) slot.reset();
+  }
   spareRecords.clear();
   nextHandle = 1;
   nextShared = kFirstShared;
