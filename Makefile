@@ -24,7 +24,7 @@ SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_u
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0
 
-.PHONY: all deps test-deps web-deps configure test-configure build test test-sanitize test-fuzz run web web-run bench install clean
+.PHONY: all deps test-deps web-deps deb-deps configure test-configure build test test-sanitize test-fuzz run web web-run bench install deb dist clean
 
 all: build
 
@@ -37,6 +37,9 @@ test-deps:
 
 web-deps:
 	@scripts/deps --web
+
+deb-deps:
+	@scripts/deps --deb
 
 # The program alone: run and install neither need nor wait for the tests. Each configure names
 # TALLIX_BUILD_TESTS, so the one build folder switches between the two without going stale.
@@ -95,5 +98,18 @@ bench: test-configure
 install: build
 	@cmake --install $(BUILD)
 
+# The Debian packages tallix and tallix-headless, built by dpkg-buildpackage from a clean copy of the tree
+# in DEB_DIR (scripts/deb); install them with apt install ./$(DEB_DIR)/tallix_*.deb.
+DEB_DIR  ?= build-deb
+DIST_DIR ?= .
+
+deb: deb-deps
+	@scripts/deb $(DEB_DIR) >/dev/null
+	@ls $(DEB_DIR)/tallix_*.deb $(DEB_DIR)/tallix-headless_*.deb
+
+# The release tarball tallix-VERSION.tar.gz of the committed tree (git archive, no build products).
+dist:
+	@scripts/dist $(DIST_DIR)
+
 clean:
-	rm -rf $(BUILD) $(WEB_DIR) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(WEB_DIR) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(DEB_DIR)
