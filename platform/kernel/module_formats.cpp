@@ -97,6 +97,29 @@ const std::vector<uint8_t>* ModuleTable::findClass(const std::string& name) cons
   return nullptr;
 }
 
+uint16_t ModuleTable::addObject(uint8_t kind, const std::vector<uint8_t>& data) {
+  if (objects.size() >= kMaxObjects || data.size() > kMaxRecordBytes) return 0;
+  uint16_t candidate = nextObject;
+  for (int tried = 0; tried < 0x8000; ++tried) {
+    uint16_t next = candidate == 0xFFFF ? kFirstSharedHandle : uint16_t(candidate + 1);
+    if (!hasObject(candidate)) {
+      nextObject = next;
+      objects.push_back({candidate, kind, data});
+      return candidate;
+    }
+    candidate = next;
+  }
+  return 0;
+}
+
+bool ModuleTable::addClass(const std::string& name, const std::vector<uint8_t>& data) {
+  if (name.empty() || name.size() > kMaxClassName || name.find('\0') != std::string::npos ||
+      data.size() > kMaxRecordBytes || classes.size() >= kMaxClasses || findClass(name))
+    return false;
+  classes.emplace_back(name, data);
+  return true;
+}
+
 std::vector<uint16_t> ModuleTable::newestFirst(uint16_t self) const {
   std::vector<Instance> others;
   // Of two with the same sequence the later in the table counts as started later.

@@ -69,6 +69,11 @@ struct ModuleTable {
   bool hasObject(uint16_t handle) const;
   bool hasInstance(uint16_t handle) const;
   const std::vector<uint8_t>* findClass(const std::string& name) const;
+  // Adds a shared object under the next free handle (round-robin from nextObject, so that a handle just
+  // deleted is not met again soon): the handle, 0 when the table is full or the data too long.
+  uint16_t addObject(uint8_t kind, const std::vector<uint8_t>& data);
+  // Adds a class; false when the name is taken, empty, too long or holds a NUL, or the record too long.
+  bool addClass(const std::string& name, const std::vector<uint8_t>& data);
   // The running instances other than `self`, the one started last first.
   std::vector<uint16_t> newestFirst(uint16_t self) const;
 

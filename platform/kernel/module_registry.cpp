@@ -27,25 +27,9 @@ bool ModuleRegistry::update(Change change) {
 }
 
 uint16_t ModuleRegistry::addObject(uint8_t kind, const std::vector<uint8_t>& data) {
-  if (!joined_ || data.size() > kMaxRecordBytes) return 0;
   uint16_t handle = 0;
-  update([&](ModuleTable& table) {
-    if (table.objects.size() >= kMaxObjects) return false;
-    // Round-robin over the shared range, so that a handle just deleted is not met again soon.
-    uint16_t candidate = table.nextObject;
-    for (int tried = 0; tried < 0x8000; ++tried) {
-      uint16_t next = candidate == 0xFFFF ? kFirstSharedHandle : uint16_t(candidate + 1);
-      if (!table.hasObject(candidate)) {
-        handle = candidate;
-        table.nextObject = next;
-        table.objects.push_back({handle, kind, data});
-        return true;
-      }
-      candidate = next;
-    }
-    return false;
-  });
-  return handle;
+  bool added = update([&](ModuleTable& table) { return (handle = table.addObject(kind, data)) != 0; });
+  return added ? handle : 0;
 }
 
 std::optional<SharedObject> ModuleRegistry::findObject(uint16_t handle) {
@@ -88,14 +72,7 @@ uint64_t ModuleRegistry::version() const {
 }
 
 bool ModuleRegistry::addClass(const std::string& name, const std::vector<uint8_t>& data) {
-  if (!joined_ || name.empty() || name.size() > kMaxClassName || name.find('\0') != std::string::npos ||
-      data.size() > kMaxRecordBytes)
-    return false;
-  return update([&](ModuleTable& table) {
-    if (table.findClass(name) || table.classes.size() >= kMaxClasses) return false;
-    table.classes.emplace_back(name, data);
-    return true;
-  });
+  return update([&](ModuleTable& table) { return table.addClass(name, data); });
 }
 
 std::optional<std::vector<uint8_t>> ModuleRegistry::findClass(const std::string& name) {
