@@ -31,7 +31,8 @@ void CheckLimits(const ModuleTable& table) {
     const kernel::SharedObject& object = table.objects[i];
     FUZZ_CHECK(object.handle >= kernel::kFirstSharedHandle, "object handle %u", object.handle);
     FUZZ_CHECK(object.data.size() <= kernel::kMaxRecordBytes, "object of %zu bytes", object.data.size());
-    for (size_t j = 0; j < i; ++j) FUZZ_CHECK(table.objects[j].handle != object.handle, "object %u twice", object.handle);
+    for (size_t j = 0; j < i; ++j)
+      FUZZ_CHECK(table.objects[j].handle != object.handle, "object %u twice", object.handle);
   }
   for (size_t i = 0; i < table.classes.size(); ++i) {
     const std::string& name = table.classes[i].first;

@@ -103,7 +103,9 @@ int LockModule(const std::string& dir) {
   return -1;
 }
 
-std::string LivePath(const std::string& dir, uint16_t instance) { return dir + "/" + std::to_string(instance) + ".live"; }
+std::string LivePath(const std::string& dir, uint16_t instance) {
+  return dir + "/" + std::to_string(instance) + ".live";
+}
 
 bool HoldsLiveLock(const std::string& dir, uint16_t instance) {
   int fd = ::open(LivePath(dir, instance).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);

@@ -125,7 +125,8 @@ std::vector<uint16_t> ModuleTable::newestFirst(uint16_t self) const {
   // Of two with the same sequence the later in the table counts as started later.
   for (auto i = instances.rbegin(); i != instances.rend(); ++i)
     if (i->handle != self) others.push_back(*i);
-  std::stable_sort(others.begin(), others.end(), [](const Instance& a, const Instance& b) { return a.sequence > b.sequence; });
+  std::stable_sort(others.begin(), others.end(),
+                   [](const Instance& a, const Instance& b) { return a.sequence > b.sequence; });
   std::vector<uint16_t> handles;
   for (const Instance& i : others) handles.push_back(i.handle);
   return handles;

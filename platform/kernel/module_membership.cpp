@@ -45,6 +45,8 @@ bool ModuleRegistry::join(const std::string& desktop, uint16_t* self, uint16_t* 
   dir_ = base + "/" + name;
   key_ = Hex(key);
   SweepAbandoned(base, dir_);
+  // The module lock is held from reading the table to writing it back with this instance in it, so that
+  // two starts never take one handle and a start never reads the table of a folder being removed.
   if (!lock()) return false;
   dirFd_ = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 
@@ -119,6 +121,8 @@ bool ModuleRegistry::join(const std::string& desktop, uint16_t* self, uint16_t* 
 void ModuleRegistry::leave() {
   if (!joined_) return;
   joined_ = false;
+  // Without the lock this instance still lets go of its live lock and files, but leaves the table alone:
+  // its line there then names an instance whose live lock nobody holds, which the next join clears.
   bool locked = lock();
   ModuleTable table = ReadTable(dir_);
   table.instances.erase(std::remove_if(table.instances.begin(), table.instances.end(),

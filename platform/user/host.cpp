@@ -39,7 +39,8 @@ HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
   // makes this start a first instance, which registers them anew.
   if (kernel::ModuleRegistry* module = KernelPreviousInstance() ? KernelModule() : nullptr) {
     auto classes = module->classes();
-    if (!std::all_of(classes.begin(), classes.end(), [](const auto& c) { return ClassFrom(c.first, c.second); }))
+    auto usable = [](const auto& c) { return ClassFrom(c.first, c.second).has_value(); };
+    if (!std::all_of(classes.begin(), classes.end(), usable))
       KernelStartAsFirst("a window class of the running instances does not check out");
   }
   return instance;
