@@ -1,5 +1,10 @@
 // This process's instance of the module: alone, or one of several found through the module registry,
 // with GetInstanceData answered by the other instance and GetModuleUsage counting the live ones.
+#include <errno.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -20,7 +25,46 @@ kernel::InstanceServer g_server;
 // Instances that let a request go unanswered: asking them again would only wait as long again.
 std::set<uint16_t> g_silent;
 
+// The window procedures of this executable, as offsets into its code (0: a free place): those its
+// classes were registered with here, and those the instance this one took over from knew. A class record
+// in the module's table is used only with one of these, so that a damaged record can never make this
+// process call into the middle of its code. It lies in the data segment, where another instance reads it
+// as it reads any instance data.
+constexpr size_t kMaxWindowProcedures = 16;
+uint64_t g_windowProcedures[kMaxWindowProcedures];
+
+// A start asks the running instances newest first: each has this long to answer, and all of them
+// together no longer than the total, after which the start goes on as a first instance.
+constexpr auto kAskEach = std::chrono::milliseconds(500);
+constexpr auto kAskAll = std::chrono::milliseconds(2000);
+
 bool IsSelf(HINSTANCE instance) { return instance && instance == g_instance; }
+
+// Merges another instance's window procedures into this one's.
+void LearnWindowProcedures(const uint64_t (&known)[kMaxWindowProcedures]) {
+  for (uint64_t offset : known)
+    if (offset) KernelAddWindowProcedure(offset);
+}
+
+// The newest running instance that answers within the bounded wait; 0 when none does (or none runs). The
+// answer is its list of window procedures, which this instance then knows too.
+uint16_t FirstToAnswer(kernel::ModuleRegistry& module) {
+  std::optional<uint64_t> offset = kernel::DataOffset(g_windowProcedures, sizeof g_windowProcedures);
+  if (!offset) return 0;
+  auto deadline = std::chrono::steady_clock::now() + kAskAll;
+  for (uint16_t candidate : module.othersNewestFirst()) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    uint64_t known[kMaxWindowProcedures] = {};
+    if (kernel::RequestInstanceData(module.socketPath(candidate), *offset, sizeof known, known,
+                                    std::min<std::chrono::milliseconds>(kAskEach, left))) {
+      LearnWindowProcedures(known);
+      return candidate;
+    }
+    g_silent.insert(candidate);
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -33,9 +77,35 @@ HINSTANCE KernelStartInstance(const std::string& desktop, FdWatcher watcher) {
   if (!module->join(desktop, &self, &previous)) return g_instance;
   g_module = std::move(module);
   g_instance = HINSTANCE(self);
-  g_previous = HINSTANCE(previous);
   g_server.start(g_module->listenSocket(), std::move(watcher));
+  if (previous) {
+    g_previous = HINSTANCE(FirstToAnswer(*g_module));
+    if (!g_previous) KernelStartAsFirst("no running instance answers");
+  }
   return g_instance;
+}
+
+void KernelStartAsFirst(const char* why) {
+  g_previous = HINSTANCE();
+  if (!g_module) return;
+#if defined(__GLIBC__)
+  const char* program = program_invocation_short_name;
+#else
+  const char* program = "tallix";
+#endif
+  std::fprintf(stderr, "%s: %s: starting as a first instance\n", program, why);
+  g_module->forgetClasses();
+}
+
+void KernelAddWindowProcedure(uint64_t codeOffset) {
+  if (codeOffset == 0 || KernelKnowsWindowProcedure(codeOffset)) return;
+  uint64_t* place = std::find(std::begin(g_windowProcedures), std::end(g_windowProcedures), uint64_t(0));
+  if (place != std::end(g_windowProcedures)) *place = codeOffset;
+}
+
+bool KernelKnowsWindowProcedure(uint64_t codeOffset) {
+  return codeOffset && std::find(std::begin(g_windowProcedures), std::end(g_windowProcedures), codeOffset) !=
+                           std::end(g_windowProcedures);
 }
 
 HINSTANCE KernelInstance() { return g_instance; }
@@ -77,6 +147,7 @@ void KernelReset() {
   g_server.stop();
   g_module.reset();   // leaves the module
   g_silent.clear();
+  std::fill(std::begin(g_windowProcedures), std::end(g_windowProcedures), uint64_t(0));
   g_instance = HINSTANCE();
   g_previous = HINSTANCE();
 }

@@ -1,9 +1,10 @@
-// The request and answer messages between instances, over Unix sequenced-packet sockets (message
-// boundaries kept, so one read is one whole message or nothing).
+// The requests and answers between instances, over Unix sequenced-packet sockets (message boundaries
+// kept, so one read is one whole message or nothing), and the socket an instance listens on.
 #include "kernel/instance_link.h"
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -16,21 +17,8 @@ namespace kernel {
 
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x54585251;   // "TXRQ"
-constexpr uint32_t kAnswerMagic = 0x54585241;    // "TXRA"
 // More connections than this waiting for their request means someone is flooding the socket.
 constexpr size_t kMaxPending = 16;
-
-struct Request {
-  uint32_t magic;
-  uint32_t size;
-  uint64_t offset;
-};
-
-struct AnswerHead {
-  uint32_t magic;
-  uint32_t size;   // 0: refused
-};
 
 bool SameUser(int fd) {
   ucred peer{};
@@ -40,7 +28,8 @@ bool SameUser(int fd) {
 
 }  // namespace
 
-bool RequestInstanceData(const std::string& socketPath, uint64_t offset, size_t size, void* into) {
+bool RequestInstanceData(const std::string& socketPath, uint64_t offset, size_t size, void* into,
+                         std::chrono::milliseconds wait) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path || size == 0 || size > kMaxRequestBytes)
@@ -49,12 +38,13 @@ bool RequestInstanceData(const std::string& socketPath, uint64_t offset, size_t 
   int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   bool ok = false;
-  auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  auto deadline = std::chrono::steady_clock::now() + wait;
   // A local connect completes at once or fails at once (a full backlog is a busy instance: no answer).
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SameUser(fd)) {
-    Request request{kRequestMagic, uint32_t(size), offset};
-    if (::send(fd, &request, sizeof request, MSG_NOSIGNAL) == ssize_t(sizeof request)) {
-      std::vector<uint8_t> answer(sizeof(AnswerHead) + size + 1);
+    std::vector<uint8_t> request = EncodeRequest({offset, uint32_t(size)});
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size())) {
+      // One byte more than the answer can be, so that a longer one shows as too long, not as cut.
+      std::vector<uint8_t> answer(kAnswerHeadBytes + size + 1);
       for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
@@ -64,20 +54,30 @@ bool RequestInstanceData(const std::string& socketPath, uint64_t offset, size_t 
         if (n <= 0) break;
         ssize_t got = ::recv(fd, answer.data(), answer.size(), MSG_DONTWAIT);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        AnswerHead head;
-        if (got == ssize_t(sizeof head + size)) {
-          std::memcpy(&head, answer.data(), sizeof head);
-          if (head.magic == kAnswerMagic && head.size == size) {
-            std::memcpy(into, answer.data() + sizeof head, size);
-            ok = true;
-          }
-        }
+        ok = got > 0 && DecodeAnswer(answer.data(), size_t(got), size, into);
         break;
       }
     }
   }
   ::close(fd);
   return ok;
+}
+
+int ListeningSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  ::unlink(path.c_str());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
+      ::listen(fd, 8) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return -1;
+  }
+  return fd;
 }
 
 void InstanceServer::start(int listenFd, Watch watch) {
@@ -133,15 +133,13 @@ bool InstanceServer::readable(int fd) {
 }
 
 void InstanceServer::answer(int fd) {
-  Request request{};
-  ssize_t got = ::recv(fd, &request, sizeof request, MSG_DONTWAIT | MSG_TRUNC);
-  if (got != ssize_t(sizeof request) || request.magic != kRequestMagic) return;
+  uint8_t message[kRequestBytes];
+  ssize_t got = ::recv(fd, message, sizeof message, MSG_DONTWAIT | MSG_TRUNC);
+  std::optional<InstanceRequest> request = got > 0 ? DecodeRequest(message, size_t(got)) : std::nullopt;
+  if (!request) return;
   // Only the executable's own data, and only a range that lies wholly inside it.
-  const void* data = request.size <= kMaxRequestBytes ? DataAt(request.offset, request.size) : nullptr;
-  std::vector<uint8_t> answer(sizeof(AnswerHead) + (data ? request.size : 0));
-  AnswerHead head{kAnswerMagic, data ? request.size : 0};
-  std::memcpy(answer.data(), &head, sizeof head);
-  if (data) std::memcpy(answer.data() + sizeof head, data, request.size);
+  const void* data = request->size <= kMaxRequestBytes ? DataAt(request->offset, request->size) : nullptr;
+  std::vector<uint8_t> answer = EncodeAnswer(data, request->size);
   ::send(fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
 }
 

@@ -3,6 +3,7 @@
 #ifndef TALLIX_PLATFORM_KERNEL_INTERNAL_H
 #define TALLIX_PLATFORM_KERNEL_INTERNAL_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,8 +25,16 @@ using FdWatcher = std::function<void(int fd, bool watch)>;
 HINSTANCE KernelStartInstance(const std::string& desktop, FdWatcher watcher);
 // The running instance (0 before KernelStartInstance and after KernelReset).
 HINSTANCE KernelInstance();
-// The module's instance started last before this one, 0 when none was running.
+// The module's instance this one takes the shared objects over from: the newest running one that
+// answered at the start, 0 when none runs or none answered.
 HINSTANCE KernelPreviousInstance();
+// This start goes on as a first instance, though others run (none answered, or what they registered does
+// not check out): says why on standard error, and clears the module's classes for this one to register.
+void KernelStartAsFirst(const char* why);
+// The window procedures (offsets into the code) this instance may take from a class record in the
+// module's table: those it registered classes with, and those the instance it took over from knew.
+void KernelAddWindowProcedure(uint64_t codeOffset);
+bool KernelKnowsWindowProcedure(uint64_t codeOffset);
 // A watched descriptor can be read: answers another instance's request.
 void KernelFdReadable(int fd);
 // The registry of the module this instance belongs to; nullptr for a lone instance.

@@ -15,7 +15,8 @@ std::optional<uint64_t> CodeOffset(const void*) { return std::nullopt; }
 const void* CodeAt(uint64_t) { return nullptr; }
 std::string ExecutableIdentity() { return {}; }
 
-bool RequestInstanceData(const std::string&, uint64_t, size_t, void*) { return false; }
+bool RequestInstanceData(const std::string&, uint64_t, size_t, void*, std::chrono::milliseconds) { return false; }
+int ListeningSocket(const std::string&) { return -1; }
 void InstanceServer::start(int, Watch) {}
 void InstanceServer::stop() {}
 bool InstanceServer::readable(int) { return false; }
@@ -27,6 +28,7 @@ void ModuleRegistry::leave() {}
 std::string ModuleRegistry::socketPath(uint16_t) const { return {}; }
 bool ModuleRegistry::isLive(uint16_t) { return false; }
 int ModuleRegistry::liveCount() { return 0; }
+std::vector<uint16_t> ModuleRegistry::othersNewestFirst() { return {}; }
 uint16_t ModuleRegistry::addObject(uint8_t, const std::vector<uint8_t>&) { return 0; }
 std::optional<SharedObject> ModuleRegistry::findObject(uint16_t) { return std::nullopt; }
 bool ModuleRegistry::removeObject(uint16_t) { return false; }
@@ -34,5 +36,7 @@ std::optional<std::vector<uint16_t>> ModuleRegistry::objectHandles() { return st
 uint64_t ModuleRegistry::version() const { return 0; }
 bool ModuleRegistry::addClass(const std::string&, const std::vector<uint8_t>&) { return false; }
 std::optional<std::vector<uint8_t>> ModuleRegistry::findClass(const std::string&) { return std::nullopt; }
+bool ModuleRegistry::forgetClasses() { return false; }
+std::vector<std::pair<std::string, std::vector<uint8_t>>> ModuleRegistry::classes() { return {}; }
 
 }  // namespace kernel

@@ -4,7 +4,9 @@
 // folder per module: a table file changed only under a lock, and per instance a lock file held while it
 // runs (so that a killed instance is seen as gone at once, whatever became of its process id) and the
 // socket it answers requests on (instance_link.cpp). Everything read from there comes from other
-// processes: it is checked before use, and whatever does not check out is dropped, never trusted.
+// processes: it is checked before use, and whatever does not check out is dropped, never trusted. The
+// formats are in module_formats.h, the folder and its lock protocol in module_folder.h; membership (join,
+// leave, who runs) is module_membership.cpp, the shared records module_registry.cpp.
 #ifndef TALLIX_PLATFORM_MODULE_REGISTRY_H
 #define TALLIX_PLATFORM_MODULE_REGISTRY_H
 
@@ -13,19 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/module_formats.h"
+
 namespace kernel {
-
-// Shared GDI objects take handles from here up; everything below is an instance's own.
-constexpr uint16_t kFirstSharedHandle = 0x8000;
-// Limits on what the table holds, so that a swollen file can never make a start slow or big.
-constexpr size_t kMaxRecordBytes = 256;
-constexpr size_t kMaxTableBytes = 1 << 20;
-
-struct SharedObject {
-  uint16_t handle = 0;
-  uint8_t kind = 0;              // the owner's tag (GDI: which kind of object)
-  std::vector<uint8_t> data;     // at most kMaxRecordBytes, the owner's description
-};
 
 class ModuleRegistry {
  public:
@@ -50,6 +42,8 @@ class ModuleRegistry {
   // Whether the instance is in the table and alive; the number of live instances (0 on failure).
   bool isLive(uint16_t instance);
   int liveCount();
+  // The other live instances, the one started last first.
+  std::vector<uint16_t> othersNewestFirst();
 
   // Shared objects: add gives a new handle at or above kFirstSharedHandle (0 on failure); find fills
   // *object; remove says whether it was there. The version changes whenever the table does, and costs
@@ -64,8 +58,12 @@ class ModuleRegistry {
   // Window classes by name (compared without case): add fails when the name is taken.
   bool addClass(const std::string& name, const std::vector<uint8_t>& data);
   std::optional<std::vector<uint8_t>> findClass(const std::string& name);
-
-  struct Table;
+  // Removes every class record: the classes are to be registered anew by this instance, as a first one
+  // would (the instances running already keep the classes they know). False when the table could not be
+  // changed.
+  bool forgetClasses();
+  // Every class record (name and record) as the table has it now.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> classes();
 
  private:
   template <class Change>

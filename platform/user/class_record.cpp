@@ -1,6 +1,6 @@
 // A window class as the module registry keeps it, so that every instance of the module can create
 // windows of a class one of them registered. The window procedure travels as its offset in the
-// executable's code, and comes back only if it lands inside that code again.
+// executable's code, and comes back only as one of the window procedures this instance knows.
 #include <cstring>
 
 #include "kernel/executable_image.h"
@@ -31,6 +31,7 @@ uint64_t Get(const std::vector<uint8_t>& in, size_t& at, int bytes) {
 std::optional<std::vector<uint8_t>> DescribeClass(const RegisteredClass& cls) {
   std::optional<uint64_t> proc = kernel::CodeOffset(reinterpret_cast<const void*>(cls.wc.lpfnWndProc));
   if (!proc || cls.menuName.size() > kMaxMenuName) return std::nullopt;
+  KernelAddWindowProcedure(*proc);
   std::vector<uint8_t> out;
   Put(out, cls.wc.style, 4);
   Put(out, *proc, 8);
@@ -58,7 +59,9 @@ std::optional<RegisteredClass> ClassFrom(const std::string& name, const std::vec
   cls.name = name;
   std::memset(&cls.wc, 0, sizeof cls.wc);
   cls.wc.style = UINT(Get(data, at, 4));
-  const void* proc = kernel::CodeAt(Get(data, at, 8));
+  // Only a procedure of this executable's classes: any other offset could be the middle of a function.
+  uint64_t procOffset = Get(data, at, 8);
+  const void* proc = KernelKnowsWindowProcedure(procOffset) ? kernel::CodeAt(procOffset) : nullptr;
   if (!proc) return std::nullopt;
   cls.wc.lpfnWndProc = reinterpret_cast<WNDPROC>(const_cast<void*>(proc));
   cls.wc.cbClsExtra = int16_t(Get(data, at, 2));

@@ -1,5 +1,7 @@
 // The host side: starting and stopping the platform on a backend, and the queries drivers and tests
 // make about native windows.
+#include <algorithm>
+
 #include "codepage.h"
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
@@ -32,7 +34,16 @@ HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
   GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
   FdWatcher watcher;
   if (backend->watchFd) watcher = [backend](int fd, bool watch) { backend->watchFd(backend->self, fd, watch); };
-  return KernelStartInstance(options.desktop, std::move(watcher));
+  HINSTANCE instance = KernelStartInstance(options.desktop, std::move(watcher));
+  // A later instance cannot do without the classes it would take over, so one that does not check out
+  // makes this start a first instance, which registers them anew.
+  if (kernel::ModuleRegistry* module = KernelPreviousInstance() ? KernelModule() : nullptr) {
+    auto classes = module->classes();
+    auto usable = [](const auto& c) { return ClassFrom(c.first, c.second).has_value(); };
+    if (!std::all_of(classes.begin(), classes.end(), usable))
+      KernelStartAsFirst("a window class of the running instances does not check out");
+  }
+  return instance;
 }
 
 HINSTANCE PlatformPreviousInstance() { return KernelPreviousInstance(); }

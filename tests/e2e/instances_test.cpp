@@ -1,13 +1,16 @@
 // Several instances of the program at once: real tallix-headless processes on one --desktop, each with a
 // registry folder of the test's own. A later instance takes the shared objects over from the running one
 // and keeps its own machine state; the shared background brush outlives its creator; a killed instance
-// neither counts nor blocks; one that does not answer makes a later start fail quietly; and nothing is
-// left of the module once the last instance has ended.
+// neither counts nor blocks; ones that do not answer are passed over; a forged class record is never
+// called; and nothing is left of the module once the last instance has ended.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "support/child_process.h"
@@ -60,6 +63,14 @@ class InstancesTest : public ::testing::Test {
       for (const auto& file : std::filesystem::directory_iterator(module.path(), error))
         count += file.path().extension() == ".live";
     return count;
+  }
+
+  // Ends the last instance of a module that had two first instances: each made a background brush and
+  // deletes only its own when it ends as the last one, so the other's is left and the driver says so.
+  static void closeLastOfTwoFirsts(ChildProcess& process) {
+    process.write("close\n");
+    EXPECT_EQ(process.finish(), 0);
+    EXPECT_EQ(process.errors(), "tallix-headless: the last instance ended with 1 shared object(s) not deleted\n");
   }
 
   std::string shot(ChildProcess& process, const std::string& name) {
@@ -162,19 +173,39 @@ TEST_F(InstancesTest, AKilledInstanceNeitherCountsNorBlocks) {
   EXPECT_EQ(registryEntries(), std::vector<std::string>{});
 }
 
-// A running instance that cannot answer (stopped here) makes the later start fail the way every start-up
-// failure does: no window, no output, status 0, after a bounded wait. Runs on other desktops, or without
-// one, never ask it.
-TEST_F(InstancesTest, AnInstanceThatDoesNotAnswerFailsALaterStartQuietly) {
-  auto first = start();
-  ask(*first);
-  first->kill(SIGSTOP);
+// Running instances that cannot answer (stopped here) are passed over, newest first: a later start takes
+// over from the newest one that answers, and when none does it is a first instance of its own, which the
+// starts after it take over from. Runs on other desktops, or without one, never ask them.
+TEST_F(InstancesTest, InstancesThatDoNotAnswerArePassedOver) {
+  std::vector<std::unique_ptr<ChildProcess>> running;
+  for (int i = 0; i < 5; ++i) {
+    running.push_back(start());
+    ask(*running.back());
+  }
+  running.back()->kill(SIGSTOP);
 
+  // The fourth answers: this start takes over from it, without a word.
   auto later = start();
-  later->write("state\n");
-  EXPECT_EQ(later->finish(), 0);
-  EXPECT_EQ(later->readLine(), std::nullopt);
-  EXPECT_EQ(later->errors(), "");
+  EXPECT_EQ(Value(ask(*later), "DisplayText"), "0.0000");
+  EXPECT_EQ(ClientPixel(ReadPng(shot(*later, "taken-over")), 2, 2), Rgb(130, 0, 16));
+  close(*later);
+
+  for (auto& process : running) process->kill(SIGSTOP);
+  auto alone = start();
+  EXPECT_EQ(Value(ask(*alone), "DisplayText"), "0.0000");
+  Image own = ReadPng(shot(*alone, "own"));
+  EXPECT_EQ(own.pixels, ReadPng(E2E_REFERENCE_DIR "/startup.png").pixels) << "a first instance's window";
+  alone->write("key ctrl+insert\n");   // its own accelerator table
+  EXPECT_EQ(Value(ask(*alone, "clipboard"), "clipboard"), "0.0000");
+
+  // It registered itself: the next start takes over from it at once, the stopped ones still stopped.
+  auto next = start();
+  EXPECT_EQ(Value(ask(*next), "DisplayText"), "0.0000");
+  EXPECT_EQ(ClientPixel(ReadPng(shot(*next, "next")), 2, 2), Rgb(130, 0, 16));
+  close(*next);
+  alone->write("close\n");
+  EXPECT_EQ(alone->finish(), 0);
+  EXPECT_EQ(alone->errors(), "tallix-headless: no running instance answers: starting as a first instance\n");
 
   for (const std::string& desktop : {std::string(), std::string("other")}) {
     auto elsewhere = start(desktop);
@@ -182,9 +213,52 @@ TEST_F(InstancesTest, AnInstanceThatDoesNotAnswerFailsALaterStartQuietly) {
     close(*elsewhere);
   }
 
-  first->kill(SIGCONT);
-  EXPECT_EQ(Value(ask(*first), "DisplayText"), "0.0000");
-  close(*first);
+  for (auto& process : running) {
+    process->kill(SIGCONT);
+    EXPECT_EQ(Value(ask(*process), "DisplayText"), "0.0000");
+  }
+  for (size_t i = 0; i + 1 < running.size(); ++i) close(*running[i]);
+  closeLastOfTwoFirsts(*running.back());
+  EXPECT_EQ(registryEntries(), std::vector<std::string>{});
+}
+
+// The table is anyone's of the user's to write: a class record whose window procedure is not one of the
+// program's (its offset moved by one byte here) is never called. The next start is a first instance, and
+// the class it registers anew serves the starts after it.
+TEST_F(InstancesTest, AClassRecordWithAForgedProcedureIsNotUsed) {
+  auto first = start();
+  ask(*first);
+  std::string folder;
+  for (const auto& module : std::filesystem::directory_iterator(runtime_ + "/tallix")) folder = module.path();
+  std::string path = folder + "/table";
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  std::string table = text.str();
+  size_t line = table.find("\nclass ");
+  ASSERT_NE(line, std::string::npos) << table;
+  // The record's second field: the style (4 bytes), then the procedure's offset (8 bytes, low byte first).
+  size_t at = table.find(' ', line + 7) + 1 + 2 * 4;
+  uint64_t proc = 0;
+  for (int i = 0; i < 8; ++i) proc |= uint64_t(std::stoul(table.substr(at + 2 * i, 2), nullptr, 16)) << (8 * i);
+  ++proc;
+  for (int i = 0; i < 8; ++i) {
+    char byte[3];
+    std::snprintf(byte, sizeof byte, "%02x", unsigned(proc >> (8 * i) & 0xFF));
+    table.replace(at + 2 * size_t(i), 2, byte);
+  }
+  std::ofstream(path, std::ios::trunc) << table;
+
+  auto second = start();
+  EXPECT_EQ(Value(ask(*second), "DisplayText"), "0.0000");
+  EXPECT_EQ(ReadPng(shot(*second, "second")).pixels, ReadPng(E2E_REFERENCE_DIR "/startup.png").pixels);
+  auto third = start();
+  EXPECT_EQ(Value(ask(*third), "DisplayText"), "0.0000");
+  close(*third);
+  second->write("close\n");
+  EXPECT_EQ(second->finish(), 0);
+  EXPECT_EQ(second->errors(),
+            "tallix-headless: a window class of the running instances does not check out: starting as a first instance\n");
+  closeLastOfTwoFirsts(*first);
   EXPECT_EQ(registryEntries(), std::vector<std::string>{});
 }
 

@@ -75,6 +75,25 @@ TEST_F(ModuleRegistryTest, InstancesMeetCountAndLeaveNothingBehind) {
   EXPECT_TRUE(fs::is_empty(runtime_ + "/tallix"));
 }
 
+// A record may be empty (a class without extra data, say): it must read back as it went in, not as a line
+// the next read drops.
+TEST_F(ModuleRegistryTest, RecordsOfNoBytesReadBack) {
+  ModuleRegistry registry;
+  uint16_t self = 0, previous = 0;
+  ASSERT_TRUE(registry.join("desk", &self, &previous));
+  uint16_t object = registry.addObject(3, {});
+  ASSERT_NE(object, 0);
+  ASSERT_TRUE(registry.findObject(object));
+  EXPECT_EQ(registry.findObject(object)->kind, 3);
+  EXPECT_EQ(registry.findObject(object)->data, std::vector<uint8_t>{});
+  ASSERT_TRUE(registry.addClass("Empty", {}));
+  EXPECT_EQ(registry.findClass("EMPTY"), std::optional(std::vector<uint8_t>{}));
+  // A name the table could not hold as it is given is refused rather than lost.
+  EXPECT_FALSE(registry.addClass(std::string("a\0b", 3), {1}));
+  EXPECT_FALSE(registry.addClass("", {1}));
+  registry.leave();
+}
+
 // A process killed as the last instance of its module leaves its folder; the next start of any module
 // clears it, however long that desktop stays away.
 TEST_F(ModuleRegistryTest, AFolderEveryInstanceOfWhichWasKilledIsClearedAtTheNextStart) {

@@ -99,6 +99,19 @@ TEST_F(SharedObjectsTest, WhatAnotherInstanceSharesOrDeletesIsSoHereToo) {
   EXPECT_FALSE(other_.addClass("shared", {}));
   EXPECT_TRUE(other_.findClass("SHARED"));
 
+  // A class record is used only with a window procedure this instance knows (PlainProc, registered
+  // here); another offset into the code, a byte into PlainProc say, could be anything and is never called.
+  std::optional<std::vector<uint8_t>> record = other_.findClass("SHARED");
+  ASSERT_TRUE(record && record->size() > 12);
+  std::vector<uint8_t> forged = *record;
+  ++forged[4];   // the procedure's offset follows the 4 bytes of the style, low byte first
+  ASSERT_TRUE(other_.addClass("FORGED", forged));
+  ASSERT_TRUE(other_.addClass("COPIED", *record));
+  EXPECT_FALSE(CreateWindow("FORGED", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), instance_, nullptr));
+  HWND copied = CreateWindow("COPIED", "", WS_OVERLAPPED, 0, 0, 10, 10, HWND(), HMENU(), instance_, nullptr);
+  EXPECT_TRUE(copied);
+  DestroyWindow(copied);
+
   other_.leave();
   EXPECT_EQ(GetModuleUsage(instance_), 1);
   EXPECT_EQ(GetModuleUsage(HINSTANCE(otherHandle_)), 0);
