@@ -1,6 +1,7 @@
 // Accelerator tables: loading them and turning matching key presses into WM_COMMAND.
 #include "fault_points.h"
-#include "user/user_internal.h"
+#include "user/key_focus.h"
+#include "user/resources.h"
 
 using namespace user;
 
@@ -22,7 +23,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
   const ResourceSet* set = Resources();
   if (!set || table.value < kResourceHandle || table.value - kResourceHandle >= set->accelTableCount) return 0;
   const AccelTableResource* const data = &set->accelTables[table.value - kResourceHandle];
-  uint16_t held = State().keyModifiers;
+  uint16_t held = Keys().keyModifiers;
   BYTE heldFlags = BYTE(((held & BackendShift) ? FSHIFT : 0) | ((held & BackendCtrl) ? FCONTROL : 0) |
                         ((held & BackendAlt) ? FALT : 0));
   for (int i = 0; i < data->entryCount; ++i) {

@@ -1,6 +1,6 @@
 // The push button look shared by dialogs and message boxes: a black frame with cut corners (two pixels
 // thick for the default button) around a raised grey face, sunk while pressed.
-#include "user/user_internal.h"
+#include "user/button.h"
 
 namespace user {
 

@@ -5,7 +5,7 @@
 
 #include "kernel/executable_image.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/window_class.h"
 
 namespace user {
 

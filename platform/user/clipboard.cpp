@@ -4,7 +4,8 @@
 #include "fault_points.h"
 #include "codepage.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/clipboard.h"
+#include "user/session.h"
 
 namespace user {
 
@@ -53,7 +54,7 @@ BOOL CloseClipboard() {
   if (g_clipboard.emptied) {
     // Emptied and nothing put there (a Copy whose block could not be made): the desktop's clipboard then
     // holds nothing either, rather than an empty text that a Paste would read as 0.
-    Backend* b = State().backend;
+    Backend* b = CurrentBackend();
     if (b->clearClipboard) b->clearClipboard(b->self);
     g_clipboard.emptied = false;
   }
@@ -78,7 +79,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
   // A block without a NUL ends at its last byte; nothing past the block is read.
   std::string windows1252(text, strnlen(text, size));
   GlobalUnlock(block);
-  Backend* b = State().backend;
+  Backend* b = CurrentBackend();
   b->setClipboardText(b->self, codepage::Windows1252ToUtf8(windows1252));
   if (!(g_clipboard.given == block)) FreeBlock(g_clipboard.given);
   g_clipboard.given = block;
@@ -88,7 +89,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
 
 HANDLE GetClipboardData(UINT format) {
   if (!g_clipboard.open || format != CF_TEXT || g_clipboard.emptied) return HANDLE();
-  Backend* b = State().backend;
+  Backend* b = CurrentBackend();
   std::string utf8;
   if (!b->getClipboardText(b->self, &utf8)) return HANDLE();
   std::string text = codepage::Utf8ToWindows1252(utf8);

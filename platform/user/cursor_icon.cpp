@@ -5,7 +5,9 @@
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "user/cursor_icon.h"
+#include "user/resources.h"
+#include "user/session.h"
 
 namespace user {
 
@@ -111,7 +113,7 @@ const IconResource* FindIcon(HICON icon) {
   return resource->imageCount > 0 ? resource : nullptr;
 }
 
-bool IsColourScreen() { return State().options.numColours > 2; }
+bool IsColourScreen() { return CurrentSession().options.numColours > 2; }
 
 // The image that suits the screen: on a colour screen the 32x32 one with the most colours, on a
 // monochrome one the 32x32 monochrome one; any image when none is 32x32.
@@ -140,7 +142,7 @@ HCURSOR ArrowCursor() { return HCURSOR(kArrowHandle); }
 
 void SetWindowIcon(Window& window, HICON icon) {
   const IconResource* resource = FindIcon(icon);
-  Backend* b = State().backend;
+  Backend* b = CurrentBackend();
   if (!resource || !b->setIcon) return;
   const ImageResource* image = PickImage(*resource);
   if (!image) return;
@@ -185,7 +187,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = g_current;
   if (cursor == g_current) return old;
   g_current = cursor;
-  Backend* b = State().backend;
+  Backend* b = CurrentBackend();
   if (!b->setCursor) return old;
   CursorRecord* record = FindCursor(cursor);
   if (record && record->resource) {

@@ -3,7 +3,15 @@
 // button).
 #include <strings.h>
 
-#include "user/user_internal.h"
+#include <cassert>
+
+#include "user/button.h"
+#include "user/cursor_icon.h"
+#include "user/modal.h"
+#include "user/resources.h"
+#include "user/session.h"
+#include "user/text.h"
+#include "user/window_registry.h"
 
 namespace user {
 
@@ -55,6 +63,7 @@ int ButtonAt(const DialogExtra& d, POINT p) {
 }
 
 void PaintControl(HDC hdc, const DialogExtra& d, size_t index) {
+  assert(index < d.controls.size());
   const Control& c = d.controls[index];
   const DialogItemResource& item = *c.item;
   const char* text = item.text ? item.text : "";
@@ -212,17 +221,10 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC proc) {
 
   std::vector<HWND> disabled = ownerWindow ? DisableForModal(owner) : std::vector<HWND>();
   SendMessage(dialog, WM_INITDIALOG, 0, 0);
-  if (IsWindow(dialog) && !w->modalEnded) ShowWindow(dialog, SW_SHOW);
-  int result = RunModalLoop(dialog, IDCANCEL);
-  // The owner is enabled again before the dialog goes, so that it is the one that takes input next.
-  ReenableAfterModal(disabled);
-  if (IsWindow(dialog)) DestroyWindow(dialog);
-  return result;
+  return RunModal(dialog, disabled, IDCANCEL);
 }
 
 void EndDialog(HWND dialog, int result) {
   Window* w = FindWindowRecord(dialog);
-  if (!w || w->kind != WindowKind::Dialog) return;
-  w->modalEnded = true;
-  w->modalResult = result;
+  if (w && w->kind == WindowKind::Dialog) EndModal(*w, result);
 }

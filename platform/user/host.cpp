@@ -1,34 +1,25 @@
 // The host side: starting and stopping the platform on a backend, and the queries drivers and tests
-// make about native windows.
+// make about native windows. It stands above every other part of USER, which it starts and resets.
 #include "codepage.h"
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/module_registry.h"
-#include "user/user_internal.h"
-
-namespace user {
-
-namespace {
-
-UserState g_state;
-bool g_started = false;
-
-}  // namespace
-
-UserState& State() { return g_state; }
-bool Started() { return g_started; }
-
-}  // namespace user
+#include "user/clipboard.h"
+#include "user/cursor_icon.h"
+#include "user/menu_resources.h"
+#include "user/message_queue.h"
+#include "user/paint.h"
+#include "user/session.h"
+#include "user/window_class.h"
+#include "user/window_registry.h"
 
 using namespace user;
 
 HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
-  if (g_started) PlatformStop();
+  if (Started()) PlatformStop();
   if (!backend) return HINSTANCE();
-  g_state.backend = backend;
-  g_state.options = options;
-  g_started = true;
+  CurrentSession() = Session{backend, options, true};
   GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
   FdWatcher watcher;
   if (backend->watchFd) watcher = [backend](int fd, bool watch) { backend->watchFd(backend->self, fd, watch); };
@@ -39,7 +30,7 @@ HINSTANCE PlatformPreviousInstance() { return KernelPreviousInstance(); }
 
 PlatformModuleState PlatformModule() {
   PlatformModuleState state;
-  if (!g_started) return state;
+  if (!Started()) return state;
   if (kernel::ModuleRegistry* module = KernelModule()) {
     state.instances = module->liveCount();
     state.sharedObjects = int(module->objectHandles().value_or(std::vector<uint16_t>{}).size());
@@ -51,9 +42,9 @@ PlatformModuleState PlatformModule() {
 }
 
 void PlatformStop() {
-  if (!g_started) return;
+  if (!Started()) return;
   DestroyAllWindowsSilently();
-  for (HDC hdc : g_state.screenDCs) GdiDeleteSurfaceDC(hdc);
+  ResetPaint();
   ResetQueue();
   ResetClipboard();
   ResetMenus();
@@ -61,16 +52,16 @@ void PlatformStop() {
   GdiReset();
   KernelReset();
   faults::Reset();
-  g_state = UserState{};
-  g_started = false;
+  ResetClasses();
+  CurrentSession() = Session{};
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
 
 PlatformCounts PlatformLiveCounts() {
   PlatformCounts counts;
-  counts.windows = int(g_state.windows.size());
-  counts.windowRecords = counts.windows + int(g_state.destroyed.size());
+  counts.windows = int(Registry().windows.size());
+  counts.windowRecords = counts.windows + int(Registry().destroyed.size());
   counts.gdiObjects = GdiLiveObjects();
   counts.localBlocks = KernelLocalBlocks();
   counts.globalBlocks = KernelGlobalBlocks();

@@ -1,7 +1,13 @@
 // MessageBox: a modal window sized to its text, with one OK button.
 #include <algorithm>
 
-#include "user/user_internal.h"
+#include "user/button.h"
+#include "user/cursor_icon.h"
+#include "user/key_focus.h"
+#include "user/modal.h"
+#include "user/session.h"
+#include "user/text.h"
+#include "user/window_registry.h"
 
 namespace user {
 
@@ -21,10 +27,7 @@ MessageBoxExtra* ExtraOf(HWND hwnd) {
 }
 
 void Finish(HWND hwnd) {
-  if (Window* w = FindWindowRecord(hwnd)) {
-    w->modalEnded = true;
-    w->modalResult = IDOK;
-  }
+  if (Window* w = FindWindowRecord(hwnd)) EndModal(*w, IDOK);
 }
 
 void PaintButton(HWND hwnd, HDC hdc) {
@@ -147,10 +150,5 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     return 0;
   }
   w->extra = std::move(extra);
-  HWND box = w->handle;
-  ShowWindow(box, SW_SHOW);
-  int result = RunModalLoop(box, IDOK);
-  ReenableAfterModal(disabled);
-  if (IsWindow(box)) DestroyWindow(box);
-  return result;
+  return RunModal(w->handle, disabled, IDOK);
 }

@@ -1,13 +1,41 @@
-// The message queue: posted messages, backend input turned into messages for the right window, paint
-// messages when nothing else waits, the modal loops' shared pump, and the ending of the program once the
-// backend's input has ended.
+// The message queue and its pump (message_queue.h), with the queue's API calls.
+#include "user/message_queue.h"
+
+#include <deque>
+
 #include "codepage.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/cursor_icon.h"
+#include "user/key_focus.h"
+#include "user/menu_mode.h"
+#include "user/paint.h"
+#include "user/session.h"
+#include "user/window_registry.h"
 
 namespace user {
 
 namespace {
+
+struct QueuedInput {
+  MSG msg;
+  uint16_t modifiers;   // BackendModifier bits held when the input happened
+  char32_t character;   // KeyDown: the character the backend says the key types (0: none)
+};
+
+struct Queue {
+  std::deque<MSG> posted;
+  std::deque<QueuedInput> input;
+  // Backend events a nested loop (the menu) gave back to be handled in the ordinary way.
+  std::deque<BackendEvent> returnedEvents;
+  bool quitPosted = false;
+  int quitCode = 0;
+  bool inputEnded = false;
+};
+
+Queue& TheQueue() {
+  static Queue queue;
+  return queue;
+}
 
 constexpr LPARAM kKeyRepeatOnce = 1;
 constexpr LPARAM kKeyAltHeld = LPARAM(1) << 29;
@@ -20,27 +48,28 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
 }
 
 bool TakePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = State().posted;
+  auto& queue = TheQueue().posted;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!Matches(*it, filter, filterMin, filterMax)) continue;
     *msg = *it;
     queue.erase(it);
     // A posted key message has no character: only input from the backend does.
-    State().lastKey = MSG{};
+    Keys().lastKey = MSG{};
     return true;
   }
   return false;
 }
 
 bool TakeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = State().input;
+  auto& queue = TheQueue().input;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (!Matches(it->msg, filter, filterMin, filterMax)) continue;
     *msg = it->msg;
     // Key state follows the message retrieved last, as the program's accelerators expect.
-    State().keyModifiers = it->modifiers;
-    State().lastKey = it->msg;
-    State().lastKeyCharacter = it->character;
+    KeyState& keys = Keys();
+    keys.keyModifiers = it->modifiers;
+    keys.lastKey = it->msg;
+    keys.lastKeyCharacter = it->character;
     queue.erase(it);
     return true;
   }
@@ -54,7 +83,7 @@ void QueueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uin
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  State().input.push_back(QueuedInput{msg, modifiers, character});
+  TheQueue().input.push_back(QueuedInput{msg, modifiers, character});
 }
 
 // The byte WM_CHAR carries for a key press: the control characters of the keys that have one, else the
@@ -78,9 +107,10 @@ void HandleMouse(const BackendEvent& event) {
   Window* w = FindByNative(event.window);
   // A window under a modal one (or disabled by the program) takes no mouse input at all.
   if (!w || !w->visible || !w->enabled) return;
-  if (event.type == BackendEvent::MouseDown) State().altAlone = false;
+  if (event.type == BackendEvent::MouseDown) Keys().altAlone = false;
   if (event.y < w->clientY) {
     if (event.type == BackendEvent::MouseDown && event.button == 1) {
+      // The one call up from the queue: the menu mode runs its own loop on the pump below.
       TrackMenuFromMouse(w->handle, event.x, event.y);
     } else if (event.type == BackendEvent::MouseMove) {
       SetCursor(ArrowCursor());
@@ -112,7 +142,7 @@ void HandleKey(const BackendEvent& event) {
   if (!w || !w->visible || !w->enabled) return;
   bool down = event.type == BackendEvent::KeyDown;
   bool alt = event.modifiers & BackendAlt;
-  UserState& s = State();
+  KeyState& s = Keys();
   if (event.key == 0) {
     // Text without a key press of its own: only its character arrives.
     s.altAlone = false;
@@ -160,13 +190,13 @@ void HandleBackendEvent(const BackendEvent& event) {
       }
       break;
     case BackendEvent::Quit:
-      State().inputEnded = true;
+      TheQueue().inputEnded = true;
       break;
     case BackendEvent::FocusIn:
     case BackendEvent::FocusOut:
       // An Alt pressed before the focus moved (Alt+Tab) is no Alt alone: its release, if it ever comes,
       // must not open the menu bar.
-      State().altAlone = false;
+      Keys().altAlone = false;
       // Sent, as the focus change happens now: a key held down then will not come up in this window.
       if (Window* w = FindByNative(event.window)) {
         SendMessage(w->handle, event.type == BackendEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
@@ -180,7 +210,7 @@ void HandleBackendEvent(const BackendEvent& event) {
 // Once no input will ever come, the windows are closed one by one, topmost first, as the close button
 // would. Returns false when every window has been asked already.
 bool CloseNextWindow() {
-  const auto order = State().zOrder;
+  const auto order = Registry().zOrder;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Window* w = FindWindowRecord(*it);
     if (!w || w->closeRequested) continue;
@@ -191,19 +221,11 @@ bool CloseNextWindow() {
   return false;
 }
 
-// Every call of a window procedure goes through here, so that GetMessage knows when none is running.
-LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  UserState& s = State();
-  ++s.procDepth;
-  LRESULT result = proc(hwnd, message, wParam, lParam);
-  --s.procDepth;
-  return result;
-}
-
 }  // namespace
 
 bool WaitBackendEvent(BackendEvent* event) {
-  UserState& s = State();
+  Queue& s = TheQueue();
+  Backend* backend = CurrentBackend();
   if (!s.returnedEvents.empty()) {
     *event = s.returnedEvents.front();
     s.returnedEvents.pop_front();
@@ -212,7 +234,7 @@ bool WaitBackendEvent(BackendEvent* event) {
   if (s.inputEnded) return false;
   for (;;) {
     PresentAll();
-    if (!s.backend->waitEvent(s.backend->self, event) || event->type == BackendEvent::Quit) {
+    if (!backend->waitEvent(backend->self, event) || event->type == BackendEvent::Quit) {
       s.inputEnded = true;
       return false;
     }
@@ -223,8 +245,10 @@ bool WaitBackendEvent(BackendEvent* event) {
   }
 }
 
+void ReturnBackendEvent(const BackendEvent& event) { TheQueue().returnedEvents.push_front(event); }
+
 bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
-  UserState& s = State();
+  Queue& s = TheQueue();
   for (;;) {
     if (TakePosted(filter, filterMin, filterMax, msg)) return msg->message != WM_QUIT;
     if (s.quitPosted) {
@@ -258,37 +282,13 @@ bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
   }
 }
 
-int RunModalLoop(HWND modal, int resultOnQuit) {
-  Window* w = FindWindowRecord(modal);
-  if (!w) return resultOnQuit;
-  // The record outlives its window (see UserState::destroyed), so the result can be read at the end.
-  while (!w->modalEnded && IsWindow(modal)) {
-    MSG msg;
-    if (!NextMessage(&msg, HWND(), 0, 0)) {
-      PostQuitMessage(msg.wParam);
-      return w->modalEnded ? w->modalResult : resultOnQuit;
-    }
-    DispatchMessage(&msg);
-  }
-  return w->modalEnded ? w->modalResult : resultOnQuit;
-}
-
 // Posted, not sent: the close arrives as a message of the queue, so that a modal loop sees its window end
 // (EndDialog) as soon as the message is handled instead of waiting inside for the next input.
 void CloseAsButton(HWND hwnd) { PostMessage(hwnd, WM_CLOSE, 0, 0); }
 
 void ResetQueue() {
-  UserState& s = State();
-  s.posted.clear();
-  s.input.clear();
-  s.returnedEvents.clear();
-  s.quitPosted = false;
-  s.quitCode = 0;
-  s.inputEnded = false;
-  s.keyModifiers = 0;
-  s.lastKey = MSG{};
-  s.lastKeyCharacter = 0;
-  s.altAlone = false;
+  TheQueue() = Queue{};
+  ResetKeys();
 }
 
 }  // namespace user
@@ -303,13 +303,13 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     return FALSE;
   }
   // Nothing can hold a destroyed window's record any more: a modal window's ends here, not at exit.
-  if (State().procDepth == 0) State().destroyed.clear();
+  FreeDestroyedRecords();
   return NextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN || !Started()) return FALSE;
-  const UserState& s = State();
+  const KeyState& s = Keys();
   // Only the key message retrieved last is known to the queue with its character.
   const MSG& last = s.lastKey;
   if (last.message != msg->message || !(last.hwnd == msg->hwnd) || last.wParam != msg->wParam ||
@@ -335,18 +335,12 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  State().posted.push_back(msg);
+  TheQueue().posted.push_back(msg);
   return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
   if (!Started()) return;
-  State().quitPosted = true;
-  State().quitCode = exitCode;
-}
-
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* w = FindWindowRecord(hwnd);
-  if (!w || !w->proc) return 0;
-  return CallWindowProcedure(w->proc, hwnd, message, wParam, lParam);
+  TheQueue().quitPosted = true;
+  TheQueue().quitCode = exitCode;
 }

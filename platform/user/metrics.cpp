@@ -1,5 +1,6 @@
 // Rectangle helpers and the desktop's fixed metrics.
-#include "user/user_internal.h"
+#include "user/session.h"
+#include "user/window_registry.h"
 
 using namespace user;
 
@@ -21,7 +22,7 @@ void InflateRect(RECT* rect, int dx, int dy) {
 }
 
 int GetSystemMetrics(int index) {
-  const PlatformOptions& o = State().options;
+  const PlatformOptions& o = CurrentSession().options;
   switch (index) {
     case SM_CXSCREEN:
       return o.screenWidth;

@@ -1,12 +1,24 @@
-// Painting: window and screen DCs, the invalid area with BeginPaint and EndPaint, and handing changed
-// pictures to the backend. What a DC draws is GDI's business.
+// Painting (paint.h) and its API calls: GetDC and ReleaseDC, BeginPaint and EndPaint, InvalidateRect and
+// UpdateWindow.
+#include "user/paint.h"
+
 #include <algorithm>
+#include <cassert>
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "user/session.h"
 
 namespace user {
+
+namespace {
+
+std::vector<HDC>& ScreenDCs() {
+  static std::vector<HDC> dcs;   // GetDC(NULL) DCs not yet released
+  return dcs;
+}
+
+}  // namespace
 
 HDC MakeWindowDC(Window& window, bool wholePicture) {
   POINT screen = PictureScreenOrigin(window);
@@ -20,7 +32,11 @@ HDC MakeWindowDC(Window& window, bool wholePicture) {
     hdc = GdiCreateSurfaceDC(&window.surface, window.clientX, window.clientY, clip,
                              screen.x + window.clientX, screen.y + window.clientY);
   }
-  if (hdc) window.dcs.push_back(hdc);
+  if (hdc) {
+    // GDI never hands out a live DC's handle again; one listed twice would be deleted twice.
+    assert(std::find(window.dcs.begin(), window.dcs.end(), hdc) == window.dcs.end());
+    window.dcs.push_back(hdc);
+  }
   return hdc;
 }
 
@@ -50,8 +66,8 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase) {
 }
 
 void PresentAll() {
-  Backend* b = State().backend;
-  for (HWND hwnd : State().zOrder) {
+  Backend* b = CurrentBackend();
+  for (HWND hwnd : Registry().zOrder) {
     Window* w = FindWindowRecord(hwnd);
     if (!w || !w->visible || !w->surface.hasDirty()) continue;
     Surface& s = w->surface;
@@ -64,12 +80,17 @@ void PresentAll() {
 }
 
 Window* WindowNeedingPaint(HWND filter) {
-  for (HWND hwnd : State().zOrder) {
+  for (HWND hwnd : Registry().zOrder) {
     if (filter && !(hwnd == filter)) continue;
     Window* w = FindWindowRecord(hwnd);
     if (w && w->visible && w->invalid) return w;
   }
   return nullptr;
+}
+
+void ResetPaint() {
+  for (HDC hdc : ScreenDCs()) GdiDeleteSurfaceDC(hdc);
+  ScreenDCs().clear();
 }
 
 }  // namespace user
@@ -80,10 +101,10 @@ HDC GetDC(HWND hwnd) {
   if (!Started()) return HDC();
   if (faults::Injected("GetDC")) return HDC();
   if (!hwnd) {
-    const PlatformOptions& o = State().options;
+    const PlatformOptions& o = CurrentSession().options;
     HDC hdc = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, int16_t(o.screenWidth), int16_t(o.screenHeight)},
                                  0, 0);
-    if (hdc) State().screenDCs.push_back(hdc);
+    if (hdc) ScreenDCs().push_back(hdc);
     return hdc;
   }
   Window* w = FindWindowRecord(hwnd);
@@ -93,7 +114,7 @@ HDC GetDC(HWND hwnd) {
 int ReleaseDC(HWND hwnd, HDC hdc) {
   if (!Started() || !hdc) return 0;
   if (!hwnd) {
-    auto& screen = State().screenDCs;
+    auto& screen = ScreenDCs();
     auto it = std::find(screen.begin(), screen.end(), hdc);
     if (it == screen.end()) return 0;
     screen.erase(it);
@@ -140,7 +161,7 @@ void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   if (!Started()) return;
   if (!hwnd) {
-    for (HWND each : State().zOrder) {
+    for (HWND each : Registry().zOrder) {
       if (Window* w = FindWindowRecord(each)) InvalidateClient(*w, rect, erase);
     }
     return;

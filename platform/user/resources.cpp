@@ -6,7 +6,7 @@
 
 #include "fault_points.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/resources.h"
 
 namespace user {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "user/text.h"
 
 namespace user {
 
