@@ -5,6 +5,7 @@
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
+#include "text_art.h"
 #include "user/cursor_icon.h"
 #include "user/resources.h"
 #include "user/session.h"
@@ -13,10 +14,6 @@ namespace user {
 
 namespace {
 
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-};
 constexpr uint32_t kOpaque = 0xFF000000;
 
 // An image ready for the backend: ARGB pixels and the invert mask.
@@ -27,20 +24,12 @@ struct Converted {
   bool anyInvert = false;
 };
 
-// What one text-art character means: an opaque colour, transparency, or inversion of the screen.
-struct Pixel {
-  enum Kind { Colour, Transparent, Invert } kind = Transparent;
-  uint32_t rgb = 0;
-};
+using text_art::Pixel;
 
+// A character no image may hold shows the screen through, as a transparent one does.
 Pixel Decode(char c) {
-  if (c == '#') return {Pixel::Colour, 0x000000};
-  if (c == '+') return {Pixel::Colour, 0xFFFFFF};
-  if (c == '~') return {Pixel::Invert, 0};
-  if (c >= '0' && c <= '9') return {Pixel::Colour, kPalette[c - '0']};
-  if (c >= 'a' && c <= 'f') return {Pixel::Colour, kPalette[c - 'a' + 10]};
-  if (c >= 'A' && c <= 'F') return {Pixel::Colour, kPalette[c - 'A' + 10]};
-  return {};
+  Pixel p = text_art::decode(c);
+  return p.kind == Pixel::Unknown ? Pixel{Pixel::Transparent, 0} : p;
 }
 
 // The character at (x, y); rows shorter than the declared width read as transparent.
