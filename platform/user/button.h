@@ -8,7 +8,7 @@
 
 namespace user {
 
-void DrawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isDefault, bool pressed);
+void drawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isDefault, bool pressed);
 
 }  // namespace user
 

@@ -4,7 +4,7 @@
 
 namespace user {
 
-void ResetClipboard();
+void resetClipboard();
 
 }  // namespace user
 

@@ -7,9 +7,9 @@
 
 namespace user {
 
-HCURSOR ArrowCursor();
-void SetWindowIcon(Window& window, HICON icon);
-void ResetCursorsAndIcons();
+HCURSOR arrowCursor();
+void setWindowIcon(Window& window, HICON icon);
+void resetCursorsAndIcons();
 
 }  // namespace user
 

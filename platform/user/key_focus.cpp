@@ -3,17 +3,17 @@
 
 namespace user {
 
-KeyState& Keys() {
+KeyState& keyState() {
   static KeyState keys;
   return keys;
 }
 
-void ResetKeys() { Keys() = KeyState{}; }
+void resetKeys() { keyState() = KeyState{}; }
 
-Window* ActiveWindow() {
-  const auto& order = Registry().zOrder;
+Window* activeWindow() {
+  const auto& order = windowRegistry().zOrder;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Window* w = FindWindowRecord(*it);
+    Window* w = findWindowRecord(*it);
     if (w && w->visible) return w;
   }
   return nullptr;

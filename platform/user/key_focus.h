@@ -18,11 +18,11 @@ struct KeyState {
   bool altAlone = false;       // Alt went down and nothing else happened since
 };
 
-KeyState& Keys();
-void ResetKeys();
+KeyState& keyState();
+void resetKeys();
 
 // The window that takes keys sent to no particular window: the topmost shown window.
-Window* ActiveWindow();
+Window* activeWindow();
 
 }  // namespace user
 

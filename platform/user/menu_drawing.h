@@ -8,10 +8,10 @@
 
 namespace user {
 
-void DrawBar(Window& window, const MenuResource& menu, int highlighted);   // -1: none highlighted
-void DrawPopup(Window& window, const MenuResource& menu, int index, int selected);
+void drawBar(Window& window, const MenuResource& menu, int highlighted);   // -1: none highlighted
+void drawPopup(Window& window, const MenuResource& menu, int index, int selected);
 // The window's own menu bar, when it has a menu.
-void DrawMenuBar(Window& window, int highlighted);
+void drawMenuBar(Window& window, int highlighted);
 
 }  // namespace user
 

@@ -12,21 +12,21 @@
 
 namespace user {
 
-int MenuCharWidth();
-int MenuTextHeight();
-int MenuItemHeight();
+int menuCharWidth();
+int menuTextHeight();
+int menuItemHeight();
 // The bar's black line is its last row; the text sits centred in the rows above it.
-int BarTextTop();
+int barTextTop();
 
 struct BarItem {
   int left, right;
 };
-std::vector<BarItem> BarLayout(const MenuResource& menu);
+std::vector<BarItem> barLayout(const MenuResource& menu);
 
-const char* PopupText(const MenuResource& menu, int index);   // never nullptr
+const char* popupText(const MenuResource& menu, int index);   // never nullptr
 // An item's text before the tab (with its '&') and after it.
-std::string ItemLabel(const MenuItemResource& item);
-std::string ItemShortcut(const MenuItemResource& item);
+std::string itemLabel(const MenuItemResource& item);
+std::string itemShortcut(const MenuItemResource& item);
 
 struct PopupGeometry {
   RECT frame;          // picture pixels, right and bottom exclusive
@@ -34,18 +34,18 @@ struct PopupGeometry {
   int labelX;          // where item texts start
   int shortcutRight;   // where shortcut texts end
 };
-PopupGeometry PopupLayout(const Window& window, const MenuResource& menu, int index);
-RECT ItemRect(const PopupGeometry& g, int item);
+PopupGeometry popupLayout(const Window& window, const MenuResource& menu, int index);
+RECT itemRect(const PopupGeometry& g, int item);
 
 // The bar item or popup item at picture point (x, y); -1 for none.
-int BarHit(const MenuResource& menu, int x, int y);
-int ItemHit(const PopupGeometry& g, int count, int x, int y);
+int barItemAt(const MenuResource& menu, int x, int y);
+int popupItemAt(const PopupGeometry& g, int count, int x, int y);
 // The popup whose bar text marks `mnemonic` (an upper-case letter); -1 for none.
-int PopupWithMnemonic(const MenuResource& menu, char mnemonic);
+int popupWithMnemonic(const MenuResource& menu, char mnemonic);
 // The item of the popup whose text marks `mnemonic`; -1 for none.
-int ItemWithMnemonic(const MenuPopupResource& popup, char mnemonic);
+int itemWithMnemonic(const MenuPopupResource& popup, char mnemonic);
 // Whether the window's menu bar marks `mnemonic` (0 marks nothing).
-bool MenuHasMnemonic(const Window& window, char mnemonic);
+bool menuHasMnemonic(const Window& window, char mnemonic);
 
 }  // namespace user
 

@@ -25,18 +25,18 @@ class MenuMode {
     select(bar, open, item);
     while (!done_) {
       BackendEvent event;
-      if (!WaitBackendEvent(&event)) break;
-      Window* w = FindWindowRecord(hwnd_);
+      if (!waitBackendEvent(&event)) break;
+      Window* w = findWindowRecord(hwnd_);
       if (!w) return;
       switch (event.type) {
         case BackendEvent::Expose:
-          if (Window* exposed = FindByNative(event.window)) {
+          if (Window* exposed = findByNative(event.window)) {
             exposed->surface.markDirty(0, 0, exposed->surface.width, exposed->surface.height);
           }
           break;
         case BackendEvent::Close:
           // Leaves the menu; the close is then handled as if the menu had not been there.
-          ReturnBackendEvent(event);
+          returnBackendEvent(event);
           done_ = true;
           break;
         case BackendEvent::Quit:
@@ -46,7 +46,7 @@ class MenuMode {
           // The user went to another program (Alt+Tab, a click elsewhere): the menu is left, as leaving the
           // window leaves it, so that the first click on coming back reaches the window.
           done_ = true;
-          Keys().altAlone = false;
+          keyState().altAlone = false;
           break;
         case BackendEvent::FocusIn:
           break;
@@ -63,7 +63,7 @@ class MenuMode {
           if (event.window == 0 || event.window == w->native) key(event);
           break;
         case BackendEvent::KeyUp:
-        case BackendEvent::Readable:   // served inside WaitBackendEvent, never seen here
+        case BackendEvent::Readable:   // served inside waitBackendEvent, never seen here
           break;
       }
     }
@@ -71,7 +71,7 @@ class MenuMode {
   }
 
  private:
-  Window* window() const { return FindWindowRecord(hwnd_); }
+  Window* window() const { return findWindowRecord(hwnd_); }
   const MenuPopupResource& popup(int index) const { return menu_.popups[index]; }
 
   // Moves the selection: bar item `bar` highlighted, its popup open or not, item `item` in it selected.
@@ -79,11 +79,11 @@ class MenuMode {
     Window* w = window();
     if (!w) return;
     if (open_ && (!open || bar != bar_)) closePopup(*w);
-    if (bar != bar_) DrawBar(*w, menu_, bar);
+    if (bar != bar_) drawBar(*w, menu_, bar);
     bar_ = bar;
     if (open && popup(bar).itemCount == 0) open = false;
     if (open && !open_) savePopupArea(*w);
-    if (open && (!open_ || item != item_)) DrawPopup(*w, menu_, bar, item);
+    if (open && (!open_ || item != item_)) drawPopup(*w, menu_, bar, item);
     open_ = open;
     item_ = open ? item : -1;
   }
@@ -110,7 +110,7 @@ class MenuMode {
   }
 
   RECT clippedPopupFrame(const Window& w) const {
-    RECT f = PopupLayout(w, menu_, bar_).frame;
+    RECT f = popupLayout(w, menu_, bar_).frame;
     f.left = std::max<int16_t>(f.left, 0), f.top = std::max<int16_t>(f.top, 0);
     f.right = std::min<int16_t>(f.right, int16_t(w.surface.width));
     f.bottom = std::min<int16_t>(f.bottom, int16_t(w.surface.height));
@@ -124,13 +124,13 @@ class MenuMode {
 
   void mouse(const BackendEvent& event) {
     Window* w = window();
-    int barHit = BarHit(menu_, event.x, event.y);
+    int barHit = barItemAt(menu_, event.x, event.y);
     int itemHit = -1;
     bool inPopup = false;
     if (open_) {
-      PopupGeometry g = PopupLayout(*w, menu_, bar_);
+      PopupGeometry g = popupLayout(*w, menu_, bar_);
       inPopup = PtInRect(&g.frame, POINT{int16_t(event.x), int16_t(event.y)});
-      if (inPopup) itemHit = ItemHit(g, popup(bar_).itemCount, event.x, event.y);
+      if (inPopup) itemHit = popupItemAt(g, popup(bar_).itemCount, event.x, event.y);
     }
     switch (event.type) {
       case BackendEvent::MouseMove:
@@ -206,11 +206,11 @@ class MenuMode {
   // popup it marks on the bar.
   void mnemonic(char letter, bool alt) {
     if (open_ && !alt) {
-      int item = ItemWithMnemonic(popup(bar_), letter);
+      int item = itemWithMnemonic(popup(bar_), letter);
       if (item >= 0) choose(item);
       return;
     }
-    int bar = PopupWithMnemonic(menu_, letter);
+    int bar = popupWithMnemonic(menu_, letter);
     if (bar >= 0) select(bar, true, 0);
   }
 
@@ -218,7 +218,7 @@ class MenuMode {
     Window* w = window();
     if (!w) return;
     if (open_) closePopup(*w);
-    DrawBar(*w, menu_, -1);
+    drawBar(*w, menu_, -1);
     if (command_ >= 0) PostMessage(hwnd_, WM_COMMAND, WPARAM(command_), 0);
   }
 
@@ -235,22 +235,22 @@ class MenuMode {
 
 }  // namespace
 
-void TrackMenuFromMouse(HWND hwnd, int x, int y) {
-  const MenuResource* menu = WindowMenu(hwnd);
+void trackMenuFromMouse(HWND hwnd, int x, int y) {
+  const MenuResource* menu = windowMenu(hwnd);
   if (!menu) return;
-  int bar = BarHit(*menu, x, y);
+  int bar = barItemAt(*menu, x, y);
   if (bar < 0) return;
   MenuMode(hwnd, *menu).run(bar, true, -1);
 }
 
-void TrackMenuFromKeyboard(HWND hwnd, char mnemonic) {
-  const MenuResource* menu = WindowMenu(hwnd);
+void trackMenuFromKeyboard(HWND hwnd, char mnemonic) {
+  const MenuResource* menu = windowMenu(hwnd);
   if (!menu) return;
   if (mnemonic == 0) {
     MenuMode(hwnd, *menu).run(0, false, -1);
     return;
   }
-  int bar = PopupWithMnemonic(*menu, mnemonic);
+  int bar = popupWithMnemonic(*menu, mnemonic);
   if (bar >= 0) MenuMode(hwnd, *menu).run(bar, true, 0);
 }
 

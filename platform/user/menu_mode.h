@@ -10,8 +10,8 @@ namespace user {
 // Enters the menu: from a click on the bar at picture point (x, y), or from the keyboard with the bar
 // selected (mnemonic 0) or with the popup of `mnemonic` open. Returns after the menu has closed; a chosen
 // item has been posted as WM_COMMAND.
-void TrackMenuFromMouse(HWND hwnd, int x, int y);
-void TrackMenuFromKeyboard(HWND hwnd, char mnemonic);
+void trackMenuFromMouse(HWND hwnd, int x, int y);
+void trackMenuFromKeyboard(HWND hwnd, char mnemonic);
 
 }  // namespace user
 

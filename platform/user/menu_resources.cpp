@@ -18,18 +18,18 @@ std::map<const MenuResource*, uint16_t> g_loaded;
 
 }  // namespace
 
-const MenuResource* MenuData(HMENU menu) {
+const MenuResource* menuData(HMENU menu) {
   const MenuResource* const* data = g_menus.find(menu.value);
   return data ? *data : nullptr;
 }
 
-const MenuResource* WindowMenu(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  const MenuResource* menu = w ? MenuData(w->menu) : nullptr;
+const MenuResource* windowMenu(HWND hwnd) {
+  Window* w = findWindowRecord(hwnd);
+  const MenuResource* menu = w ? menuData(w->menu) : nullptr;
   return menu && menu->popupCount > 0 ? menu : nullptr;
 }
 
-void ResetMenus() {
+void resetMenus() {
   g_menus.clear();
   g_loaded.clear();
 }
@@ -39,11 +39,11 @@ void ResetMenus() {
 using namespace user;
 
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
-  const ResourceSet* set = Resources();
-  if (!Started() || !IsModuleInstance(instance) || !set) return HMENU();
+  const ResourceSet* set = resources();
+  if (!started() || !isModuleInstance(instance) || !set) return HMENU();
   for (int i = 0; i < set->menuCount; ++i) {
     const MenuResource* menu = &set->menus[i];
-    if (!NameMatches(menu->name, menu->id, name)) continue;
+    if (!nameMatches(menu->name, menu->id, name)) continue;
     auto it = g_loaded.find(menu);
     if (it != g_loaded.end()) return HMENU(it->second);
     uint16_t value = g_menus.add(std::make_unique<const MenuResource*>(menu));
@@ -54,6 +54,6 @@ HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
 }
 
 HMENU GetMenu(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   return w ? w->menu : HMENU();
 }

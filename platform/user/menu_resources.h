@@ -7,10 +7,10 @@
 
 namespace user {
 
-const MenuResource* MenuData(HMENU menu);
+const MenuResource* menuData(HMENU menu);
 // The window's menu when it has one with at least one popup, else nullptr.
-const MenuResource* WindowMenu(HWND hwnd);
-void ResetMenus();
+const MenuResource* windowMenu(HWND hwnd);
+void resetMenus();
 
 }  // namespace user
 

@@ -12,16 +12,16 @@ namespace user {
 
 // The next message for the filter; false (with msg WM_QUIT) when the program is to end. Used by
 // GetMessage and by the modal loops of dialogs and message boxes.
-bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax);
+bool nextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax);
 // Presents, then blocks for the backend's next event (or takes one handed back), serving the requests
 // of other instances meanwhile; false once the input has ended.
-bool WaitBackendEvent(BackendEvent* event);
+bool waitBackendEvent(BackendEvent* event);
 // Hands an event back, for the next wait to take before any other: a nested loop (the menu's) that ends
 // on an event leaves it to be handled in the ordinary way.
-void ReturnBackendEvent(const BackendEvent& event);
+void returnBackendEvent(const BackendEvent& event);
 // What the window manager's close button does to this window.
-void CloseAsButton(HWND hwnd);
-void ResetQueue();
+void closeAsButton(HWND hwnd);
+void resetQueue();
 
 }  // namespace user
 

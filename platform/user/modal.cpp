@@ -7,13 +7,13 @@ namespace user {
 
 namespace {
 
-int RunModalLoop(HWND modal, int resultOnQuit) {
-  Window* w = FindWindowRecord(modal);
+int runModalLoop(HWND modal, int resultOnQuit) {
+  Window* w = findWindowRecord(modal);
   if (!w) return resultOnQuit;
   // The record outlives its window (see WindowRegistry::destroyed), so the result can be read at the end.
   while (!w->modalEnded && IsWindow(modal)) {
     MSG msg;
-    if (!NextMessage(&msg, HWND(), 0, 0)) {
+    if (!nextMessage(&msg, HWND(), 0, 0)) {
       PostQuitMessage(msg.wParam);
       return w->modalEnded ? w->modalResult : resultOnQuit;
     }
@@ -24,10 +24,10 @@ int RunModalLoop(HWND modal, int resultOnQuit) {
 
 }  // namespace
 
-std::vector<HWND> DisableForModal(HWND owner) {
+std::vector<HWND> disableForModal(HWND owner) {
   std::vector<HWND> disabled;
   auto disable = [&](HWND hwnd) {
-    Window* w = FindWindowRecord(hwnd);
+    Window* w = findWindowRecord(hwnd);
     if (w && w->enabled) {
       w->enabled = false;
       disabled.push_back(hwnd);
@@ -36,28 +36,28 @@ std::vector<HWND> DisableForModal(HWND owner) {
   if (owner) {
     disable(owner);
   } else {
-    for (HWND hwnd : std::vector<HWND>(Registry().zOrder)) disable(hwnd);
+    for (HWND hwnd : std::vector<HWND>(windowRegistry().zOrder)) disable(hwnd);
   }
   return disabled;
 }
 
-void ReenableAfterModal(const std::vector<HWND>& disabled) {
+void reenableAfterModal(const std::vector<HWND>& disabled) {
   for (HWND hwnd : disabled) {
-    if (Window* w = FindWindowRecord(hwnd)) w->enabled = true;
+    if (Window* w = findWindowRecord(hwnd)) w->enabled = true;
   }
 }
 
-int RunModal(HWND modal, const std::vector<HWND>& disabled, int resultOnQuit) {
-  Window* w = FindWindowRecord(modal);
+int runModal(HWND modal, const std::vector<HWND>& disabled, int resultOnQuit) {
+  Window* w = findWindowRecord(modal);
   if (w && !w->modalEnded) ShowWindow(modal, SW_SHOW);
-  int result = RunModalLoop(modal, resultOnQuit);
+  int result = runModalLoop(modal, resultOnQuit);
   // The owner is enabled again before the modal window goes, so that it is the one that takes input next.
-  ReenableAfterModal(disabled);
+  reenableAfterModal(disabled);
   if (IsWindow(modal)) DestroyWindow(modal);
   return result;
 }
 
-void EndModal(Window& window, int result) {
+void endModal(Window& window, int result) {
   window.modalEnded = true;
   window.modalResult = result;
 }

@@ -10,14 +10,14 @@
 namespace user {
 
 // Disables every window (owner NULL) or the owner for a modal window; returns what it disabled.
-std::vector<HWND> DisableForModal(HWND owner);
-void ReenableAfterModal(const std::vector<HWND>& disabled);
+std::vector<HWND> disableForModal(HWND owner);
+void reenableAfterModal(const std::vector<HWND>& disabled);
 // Shows the modal window (unless it has gone or ended already), dispatches until its loop ends, enables
 // `disabled` again and destroys the window; returns its result. A WM_QUIT ends the loop too, with
 // `resultOnQuit`, and is posted again for the loop outside.
-int RunModal(HWND modal, const std::vector<HWND>& disabled, int resultOnQuit);
+int runModal(HWND modal, const std::vector<HWND>& disabled, int resultOnQuit);
 // Ends the modal window's loop with `result`.
-void EndModal(Window& window, int result);
+void endModal(Window& window, int result);
 
 }  // namespace user
 

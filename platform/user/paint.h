@@ -8,13 +8,13 @@
 namespace user {
 
 // A DC on the client area, or (wholePicture) on the whole picture including the menu bar.
-HDC MakeWindowDC(Window& window, bool wholePicture);
-void ReleaseWindowDC(Window& window, HDC hdc);
-void InvalidateClient(Window& window, const RECT* rect, bool erase);
-void PresentAll();
-Window* WindowNeedingPaint(HWND filter);
+HDC makeWindowDC(Window& window, bool wholePicture);
+void releaseWindowDC(Window& window, HDC hdc);
+void invalidateClient(Window& window, const RECT* rect, bool erase);
+void presentAll();
+Window* windowNeedingPaint(HWND filter);
 // Frees the screen DCs (GetDC(NULL)) not yet released.
-void ResetPaint();
+void resetPaint();
 
 }  // namespace user
 

@@ -14,10 +14,10 @@ namespace user {
 constexpr uint16_t kArrowHandle = 1;        // the system arrow cursor
 constexpr uint16_t kResourceHandle = 0x100; // + the resource's index among those of its kind
 
-const ResourceSet* Resources();
+const ResourceSet* resources();
 // Whether the program's instance handle (the only one whose resources exist) was passed.
-bool IsModuleInstance(HINSTANCE instance);
-bool NameMatches(const char* resourceName, UINT resourceId, LPCSTR wanted);
+bool isModuleInstance(HINSTANCE instance);
+bool nameMatches(const char* resourceName, UINT resourceId, LPCSTR wanted);
 
 }  // namespace user
 

@@ -3,7 +3,7 @@
 
 namespace user {
 
-Session& CurrentSession() {
+Session& currentSession() {
   static Session session;
   return session;
 }

@@ -1,6 +1,6 @@
 // The platform's session: the backend it runs on, the screen's options, and whether it has started.
 // Every other part of USER stands on this; it calls none of them. Starting and stopping the whole
-// platform is the host API's (host.cpp), which resets each part in turn.
+// platform is platform.h's (platform_calls.cpp), which resets each part in turn.
 // USER runs on the program's one thread, so nothing in USER locks.
 #ifndef TALLIX_PLATFORM_USER_SESSION_H
 #define TALLIX_PLATFORM_USER_SESSION_H
@@ -16,9 +16,9 @@ struct Session {
   bool started = false;
 };
 
-Session& CurrentSession();
-inline bool Started() { return CurrentSession().started; }
-inline Backend* CurrentBackend() { return CurrentSession().backend; }
+Session& currentSession();
+inline bool started() { return currentSession().started; }
+inline Backend* currentBackend() { return currentSession().backend; }
 
 }  // namespace user
 

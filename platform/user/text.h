@@ -9,10 +9,10 @@
 
 namespace user {
 
-const TEXTMETRIC& SystemFontMetrics();
-int TextWidth(const std::string& text);   // single line, no prefix processing
-std::string StripMnemonic(const std::string& text);   // "&Copy" -> "Copy", "&&" -> "&"
-char MnemonicOf(const std::string& text);   // the upper-case letter after '&', 0 for none
+const TEXTMETRIC& systemFontMetrics();
+int systemTextWidth(const std::string& text);   // single line, no prefix processing
+std::string stripMnemonic(const std::string& text);   // "&Copy" -> "Copy", "&&" -> "&"
+char mnemonicOf(const std::string& text);   // the upper-case letter after '&', 0 for none
 
 }  // namespace user
 

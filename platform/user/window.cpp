@@ -24,8 +24,8 @@ constexpr int kDefaultWidth = 320, kDefaultHeight = 240;
 
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int, int, int width, int height, HWND,
                   HMENU menu, HINSTANCE, void*) {
-  if (!Started()) return HWND();
-  const RegisteredClass* cls = FindClass(className);
+  if (!started()) return HWND();
+  const RegisteredClass* cls = findClass(className);
   if (!cls) return HWND();
   WNDCLASS wc = cls->wc;
   std::string name = cls->name;
@@ -35,11 +35,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int, int, int wid
   if (height == CW_USEDEFAULT) height = kDefaultHeight;
   int clientHeight = height - kCaptionHeight - (menu ? kMenuBarHeight : 0);
 
-  Window* w = CreateWindowRecord(WindowKind::Program, title ? title : "", style, wc.lpfnWndProc,
+  Window* w = createWindowRecord(WindowKind::Program, title ? title : "", style, wc.lpfnWndProc,
                                  wc.hbrBackground, wc.hCursor, menu, width, clientHeight, 0);
   if (!w) return HWND();
   w->className = name;
-  SetWindowIcon(*w, wc.hIcon);
+  setWindowIcon(*w, wc.hIcon);
   HWND hwnd = w->handle;
   // There is no room for a creation record's address in a 32-bit lParam; the program takes nothing from
   // it.
@@ -48,31 +48,31 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int, int, int wid
     return HWND();
   }
   if (!IsWindow(hwnd)) return HWND();
-  w = FindWindowRecord(hwnd);
+  w = findWindowRecord(hwnd);
   SendMessage(hwnd, WM_SIZE, 0, MAKELONG(w->clientWidth, w->clientHeight));
   if ((style & WS_VISIBLE) && IsWindow(hwnd)) ShowWindow(hwnd, SW_SHOW);
   return IsWindow(hwnd) ? hwnd : HWND();
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return FALSE;
   bool wasVisible = w->visible;
   bool show = cmd != SW_HIDE;
   if (show == wasVisible) return wasVisible;
   w->visible = show;
-  Backend* b = CurrentBackend();
+  Backend* b = currentBackend();
   b->showWindow(b->self, w->native, show);
   if (show) {
     w->surface.markDirty(0, 0, w->surface.width, w->surface.height);
-    if (w->menu) DrawMenuBar(*w, -1);
-    InvalidateClient(*w, nullptr, true);
+    if (w->menu) drawMenuBar(*w, -1);
+    invalidateClient(*w, nullptr, true);
   }
   return wasVisible;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return FALSE;
   bool wasDisabled = !w->enabled;
   w->enabled = enable != 0;
@@ -81,20 +81,20 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 
 void GetClientRect(HWND hwnd, RECT* rect) {
   if (!rect) return;
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   *rect = w ? RECT{0, 0, int16_t(w->clientWidth), int16_t(w->clientHeight)} : RECT{0, 0, 0, 0};
 }
 
 void ClientToScreen(HWND hwnd, POINT* point) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w || !point) return;
-  POINT origin = PictureScreenOrigin(*w);
+  POINT origin = pictureScreenOrigin(*w);
   point->x = int16_t(point->x + origin.x + w->clientX);
   point->y = int16_t(point->y + origin.y + w->clientY);
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return 0;
   switch (message) {
     case WM_CLOSE:
@@ -119,20 +119,20 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
       return 0;
     }
     case WM_SYSKEYDOWN: {
-      bool alt = Keys().keyModifiers & BackendAlt;
+      bool alt = keyState().keyModifiers & BackendAlt;
       if (wParam == VK_F4 && alt) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
       } else if (wParam == VK_F10 && !alt && w->menu) {
-        TrackMenuFromKeyboard(hwnd, 0);
-      } else if (alt && w->menu && MenuHasMnemonic(*w, char(wParam))) {
-        TrackMenuFromKeyboard(hwnd, char(wParam));
+        trackMenuFromKeyboard(hwnd, 0);
+      } else if (alt && w->menu && menuHasMnemonic(*w, char(wParam))) {
+        trackMenuFromKeyboard(hwnd, char(wParam));
       }
       return 0;
     }
     case WM_SYSKEYUP:
-      if (wParam == VK_MENU && Keys().altAlone && w->menu) {
-        Keys().altAlone = false;
-        TrackMenuFromKeyboard(hwnd, 0);
+      if (wParam == VK_MENU && keyState().altAlone && w->menu) {
+        keyState().altAlone = false;
+        trackMenuFromKeyboard(hwnd, 0);
       }
       return 0;
     default:

@@ -12,27 +12,27 @@ namespace user {
 
 namespace {
 
-std::vector<RegisteredClass>& Classes() {
+std::vector<RegisteredClass>& classes() {
   static std::vector<RegisteredClass> classes;
   return classes;
 }
 
 }  // namespace
 
-const RegisteredClass* FindClass(LPCSTR name) {
+const RegisteredClass* findClass(LPCSTR name) {
   if (!name || IS_INTRESOURCE(name)) return nullptr;
-  for (const RegisteredClass& c : Classes()) {
+  for (const RegisteredClass& c : classes()) {
     if (strcasecmp(c.name.c_str(), name) == 0) return &c;
   }
   kernel::ModuleRegistry* module = KernelModule();
   std::optional<std::vector<uint8_t>> data = module ? module->findClass(name) : std::nullopt;
-  std::optional<RegisteredClass> shared = data ? ClassFrom(name, *data) : std::nullopt;
+  std::optional<RegisteredClass> shared = data ? classFrom(name, *data) : std::nullopt;
   if (!shared) return nullptr;
-  Classes().push_back(std::move(*shared));
-  return &Classes().back();
+  classes().push_back(std::move(*shared));
+  return &classes().back();
 }
 
-void ResetClasses() { Classes().clear(); }
+void resetClasses() { classes().clear(); }
 
 }  // namespace user
 
@@ -40,8 +40,8 @@ using namespace user;
 
 BOOL RegisterClass(const WNDCLASS* wc) {
   if (faults::Injected("RegisterClass")) return FALSE;
-  if (!Started() || !wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
-      !*wc->lpszClassName || FindClass(wc->lpszClassName)) {
+  if (!started() || !wc || !wc->lpfnWndProc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) ||
+      !*wc->lpszClassName || findClass(wc->lpszClassName)) {
     return FALSE;
   }
   RegisteredClass cls{wc->lpszClassName, *wc, {}};
@@ -52,9 +52,9 @@ BOOL RegisterClass(const WNDCLASS* wc) {
   }
   // A class belongs to the module: every instance may create its windows, and none may register it again.
   if (kernel::ModuleRegistry* module = KernelModule()) {
-    std::optional<std::vector<uint8_t>> data = DescribeClass(cls);
+    std::optional<std::vector<uint8_t>> data = describeClass(cls);
     if (!data || !module->addClass(cls.name, *data)) return FALSE;
   }
-  Classes().push_back(std::move(cls));
+  classes().push_back(std::move(cls));
   return TRUE;
 }

@@ -19,13 +19,13 @@ struct RegisteredClass {
 };
 
 // This process's classes, then those another instance of the module registered; nullptr for none.
-const RegisteredClass* FindClass(LPCSTR name);
-void ResetClasses();
+const RegisteredClass* findClass(LPCSTR name);
+void resetClasses();
 
 // The record the module registry keeps of a class, and the class back from it (nothing when the record
 // does not hold up, such as a procedure outside this executable's code). In class_record.cpp.
-std::optional<std::vector<uint8_t>> DescribeClass(const RegisteredClass& cls);
-std::optional<RegisteredClass> ClassFrom(const std::string& name, const std::vector<uint8_t>& data);
+std::optional<std::vector<uint8_t>> describeClass(const RegisteredClass& cls);
+std::optional<RegisteredClass> classFrom(const std::string& name, const std::vector<uint8_t>& data);
 
 }  // namespace user
 

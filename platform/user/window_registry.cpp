@@ -13,34 +13,34 @@ namespace user {
 
 namespace {
 
-void FreeWindowDCs(Window& w) {
-  for (HDC hdc : w.dcs) GdiDeleteSurfaceDC(hdc);
+void freeWindowDCs(Window& w) {
+  for (HDC hdc : w.dcs) gdi::deleteSurfaceDC(hdc);
   w.dcs.clear();
 }
 
 }  // namespace
 
-WindowRegistry& Registry() {
+WindowRegistry& windowRegistry() {
   static WindowRegistry registry;
   return registry;
 }
 
-Window* FindWindowRecord(HWND hwnd) { return Started() ? Registry().windows.find(hwnd.value) : nullptr; }
+Window* findWindowRecord(HWND hwnd) { return started() ? windowRegistry().windows.find(hwnd.value) : nullptr; }
 
-Window* FindByNative(BackendWindow native) {
+Window* findByNative(BackendWindow native) {
   if (native == 0) return nullptr;
-  for (HWND hwnd : Registry().zOrder) {
-    Window* w = FindWindowRecord(hwnd);
+  for (HWND hwnd : windowRegistry().zOrder) {
+    Window* w = findWindowRecord(hwnd);
     if (w && w->native == native) return w;
   }
   return nullptr;
 }
 
-Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
+Window* createWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
                            HBRUSH background, HCURSOR cursor, HMENU menu, int clientWidth,
                            int clientHeight, BackendWindow owner, POINT position) {
-  WindowRegistry& r = Registry();
-  Backend* b = CurrentBackend();
+  WindowRegistry& r = windowRegistry();
+  Backend* b = currentBackend();
   auto window = std::make_unique<Window>();
   window->kind = kind;
   window->title = title;
@@ -86,15 +86,15 @@ Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD styl
   return record;
 }
 
-POINT PictureScreenOrigin(const Window& window) {
-  Backend* b = CurrentBackend();
+POINT pictureScreenOrigin(const Window& window) {
+  Backend* b = currentBackend();
   int x = 0, y = 0;
   if (b->windowPosition) b->windowPosition(b->self, window.native, &x, &y);
   return POINT{int16_t(x), int16_t(y)};
 }
 
-LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  WindowRegistry& r = Registry();
+LRESULT callWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowRegistry& r = windowRegistry();
   ++r.procDepth;
   LRESULT result = proc(hwnd, message, wParam, lParam);
   assert(r.procDepth > 0);
@@ -102,18 +102,18 @@ LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam
   return result;
 }
 
-void FreeDestroyedRecords() {
-  WindowRegistry& r = Registry();
+void freeDestroyedRecords() {
+  WindowRegistry& r = windowRegistry();
   if (r.procDepth == 0) r.destroyed.clear();
 }
 
-void DestroyAllWindowsSilently() {
-  WindowRegistry& r = Registry();
-  Backend* b = CurrentBackend();
+void destroyAllWindowsSilently() {
+  WindowRegistry& r = windowRegistry();
+  Backend* b = currentBackend();
   for (HWND hwnd : r.zOrder) {
-    Window* w = FindWindowRecord(hwnd);
+    Window* w = findWindowRecord(hwnd);
     if (!w) continue;
-    FreeWindowDCs(*w);
+    freeWindowDCs(*w);
     b->destroyWindow(b->self, w->native);
   }
   r = WindowRegistry{};
@@ -123,16 +123,16 @@ void DestroyAllWindowsSilently() {
 
 using namespace user;
 
-BOOL IsWindow(HWND hwnd) { return FindWindowRecord(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) { return findWindowRecord(hwnd) != nullptr; }
 
 BOOL DestroyWindow(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w || w->destroying) return FALSE;
   w->destroying = true;
   SendMessage(hwnd, WM_DESTROY, 0, 0);
-  WindowRegistry& r = Registry();
-  Backend* b = CurrentBackend();
-  FreeWindowDCs(*w);
+  WindowRegistry& r = windowRegistry();
+  Backend* b = currentBackend();
+  freeWindowDCs(*w);
   b->destroyWindow(b->self, w->native);
   [[maybe_unused]] auto removed = std::erase(r.zOrder, hwnd);
   assert(removed == 1);
@@ -145,7 +145,7 @@ BOOL DestroyWindow(HWND hwnd) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w || !w->proc) return 0;
-  return CallWindowProcedure(w->proc, hwnd, message, wParam, lParam);
+  return callWindowProcedure(w->proc, hwnd, message, wParam, lParam);
 }

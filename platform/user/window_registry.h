@@ -68,23 +68,23 @@ struct WindowRegistry {
   std::vector<HWND> zOrder;   // creation order of the live windows: the last is the topmost
 };
 
-WindowRegistry& Registry();
+WindowRegistry& windowRegistry();
 
-Window* FindWindowRecord(HWND hwnd);   // live windows only
-Window* FindByNative(BackendWindow native);
+Window* findWindowRecord(HWND hwnd);   // live windows only
+Window* findByNative(BackendWindow native);
 // Makes the window and its native window; no messages are sent. nullptr on failure. A window with an
 // owner goes to `position`, in pixels from the owner's picture (0, 0).
-Window* CreateWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
+Window* createWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
                            HBRUSH background, HCURSOR cursor, HMENU menu, int clientWidth,
                            int clientHeight, BackendWindow owner, POINT position = POINT{});
 // Where the picture's (0, 0) lies on the screen.
-POINT PictureScreenOrigin(const Window& window);
+POINT pictureScreenOrigin(const Window& window);
 // Every call of a window procedure goes through here, so that GetMessage knows when none is running.
-LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT callWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Frees the records of destroyed windows; only while no window procedure runs.
-void FreeDestroyedRecords();
+void freeDestroyedRecords();
 // Destroys every window without a message, and forgets every record.
-void DestroyAllWindowsSilently();
+void destroyAllWindowsSilently();
 
 }  // namespace user
 

@@ -1,5 +1,5 @@
-// The host side: starting and stopping the platform on a backend, and the queries drivers and tests
-// make about native windows. It stands above every other part of USER, which it starts and resets.
+// The calls of platform.h: starting and stopping the platform on a backend, and the queries drivers and
+// tests make about native windows. It stands above every other part of USER, which it starts and resets.
 #include "codepage.h"
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
@@ -17,10 +17,10 @@
 using namespace user;
 
 HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
-  if (Started()) PlatformStop();
+  if (started()) PlatformStop();
   if (!backend) return HINSTANCE();
-  CurrentSession() = Session{backend, options, true};
-  GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
+  currentSession() = Session{backend, options, true};
+  gdi::setScreen(options.numColours, options.screenWidth, options.screenHeight);
   FdWatcher watcher;
   if (backend->watchFd) watcher = [backend](int fd, bool watch) { backend->watchFd(backend->self, fd, watch); };
   return KernelStartInstance(options.desktop, std::move(watcher));
@@ -30,39 +30,39 @@ HINSTANCE PlatformPreviousInstance() { return KernelPreviousInstance(); }
 
 PlatformModuleState PlatformModule() {
   PlatformModuleState state;
-  if (!Started()) return state;
+  if (!started()) return state;
   if (kernel::ModuleRegistry* module = KernelModule()) {
     state.instances = module->liveCount();
     state.sharedObjects = int(module->objectHandles().value_or(std::vector<uint16_t>{}).size());
   } else {
     state.instances = 1;
-    state.sharedObjects = GdiLocalSharedObjects();
+    state.sharedObjects = gdi::localSharedObjects();
   }
   return state;
 }
 
 void PlatformStop() {
-  if (!Started()) return;
-  DestroyAllWindowsSilently();
-  ResetPaint();
-  ResetQueue();
-  ResetClipboard();
-  ResetMenus();
-  ResetCursorsAndIcons();
-  GdiReset();
+  if (!started()) return;
+  destroyAllWindowsSilently();
+  resetPaint();
+  resetQueue();
+  resetClipboard();
+  resetMenus();
+  resetCursorsAndIcons();
+  gdi::reset();
   KernelReset();
   faults::Reset();
-  ResetClasses();
-  CurrentSession() = Session{};
+  resetClasses();
+  currentSession() = Session{};
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
 
 PlatformCounts PlatformLiveCounts() {
   PlatformCounts counts;
-  counts.windows = int(Registry().windows.size());
-  counts.windowRecords = counts.windows + int(Registry().destroyed.size());
-  counts.gdiObjects = GdiLiveObjects();
+  counts.windows = int(windowRegistry().windows.size());
+  counts.windowRecords = counts.windows + int(windowRegistry().destroyed.size());
+  counts.gdiObjects = gdi::liveObjects();
   counts.localBlocks = KernelLocalBlocks();
   counts.globalBlocks = KernelGlobalBlocks();
   return counts;
@@ -77,12 +77,12 @@ bool PlatformFailCall(const char* function, int nth) {
 std::string PlatformValidUtf8(std::string_view text) { return codepage::ValidUtf8(text); }
 
 HWND PlatformWindowOf(int native) {
-  Window* w = FindByNative(native);
+  Window* w = findByNative(native);
   return w ? w->handle : HWND();
 }
 
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return 0;
   if (clientX) *clientX = w->clientX;
   if (clientY) *clientY = w->clientY;
