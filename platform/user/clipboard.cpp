@@ -55,7 +55,7 @@ BOOL CloseClipboard() {
     // Emptied and nothing put there (a Copy whose block could not be made): the desktop's clipboard then
     // holds nothing either, rather than an empty text that a Paste would read as 0.
     Backend* b = currentBackend();
-    if (b->clearClipboard) b->clearClipboard(b->self);
+    b->clearClipboard(b->self);
     g_clipboard.emptied = false;
   }
   return TRUE;

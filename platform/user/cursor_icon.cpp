@@ -132,7 +132,7 @@ HCURSOR arrowCursor() { return HCURSOR(kArrowHandle); }
 void setWindowIcon(Window& window, HICON icon) {
   const IconResource* resource = findIcon(icon);
   Backend* b = currentBackend();
-  if (!resource || !b->setIcon) return;
+  if (!resource) return;
   const ImageResource* image = pickImage(*resource);
   if (!image) return;
   Converted converted = convert(*image);
@@ -177,7 +177,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
   if (cursor == g_current) return old;
   g_current = cursor;
   Backend* b = currentBackend();
-  if (!b->setCursor) return old;
   CursorRecord* record = findCursor(cursor);
   if (record && record->resource) {
     BackendImage image =

@@ -1,5 +1,7 @@
 // The calls of platform.h: starting and stopping the platform on a backend, and the queries drivers and
 // tests make about native windows. It stands above every other part of USER, which it starts and resets.
+#include <cassert>
+
 #include "codepage.h"
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
@@ -19,6 +21,10 @@ using namespace user;
 HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
   if (started()) PlatformStop();
   if (!backend) return HINSTANCE();
+  // Every slot but watchFd is required: the platform calls them without looking.
+  assert(backend->createWindow && backend->destroyWindow && backend->showWindow && backend->present &&
+         backend->setCursor && backend->setIcon && backend->waitEvent && backend->getClipboardText &&
+         backend->setClipboardText && backend->clearClipboard && backend->windowPosition);
   currentSession() = Session{backend, options, true};
   gdi::setScreen(options.numColours, options.screenWidth, options.screenHeight);
   FdWatcher watcher;

@@ -89,7 +89,7 @@ Window* createWindowRecord(WindowKind kind, const std::string& title, DWORD styl
 POINT pictureScreenOrigin(const Window& window) {
   Backend* b = currentBackend();
   int x = 0, y = 0;
-  if (b->windowPosition) b->windowPosition(b->self, window.native, &x, &y);
+  b->windowPosition(b->self, window.native, &x, &y);
   return POINT{int16_t(x), int16_t(y)};
 }
 
