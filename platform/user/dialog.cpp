@@ -41,10 +41,7 @@ bool isClass(const DialogItemResource& item, const char* name) {
 bool isButton(const DialogItemResource& item) { return isClass(item, "BUTTON"); }
 DWORD controlKind(const DialogItemResource& item) { return item.style & 0x0F; }
 
-DialogExtra* extraOf(HWND hwnd) {
-  Window* w = findWindowRecord(hwnd);
-  return w && w->kind == WindowKind::Dialog ? static_cast<DialogExtra*>(w->extra.get()) : nullptr;
-}
+DialogExtra* dialogExtra(HWND hwnd) { return extraOf<DialogExtra>(hwnd, WindowKind::Dialog); }
 
 const DialogResource* findTemplate(HINSTANCE instance, LPCSTR name) {
   const ResourceSet* set = resources();
@@ -83,7 +80,7 @@ void paintControl(HDC hdc, const DialogExtra& d, size_t index) {
 }
 
 void redrawButton(HWND hwnd, size_t index) {
-  DialogExtra* d = extraOf(hwnd);
+  DialogExtra* d = dialogExtra(hwnd);
   if (!d) return;
   HDC hdc = GetDC(hwnd);
   if (!hdc) return;
@@ -94,10 +91,10 @@ void redrawButton(HWND hwnd, size_t index) {
 // The dialog class's window procedure: the program's dialog procedure sees each message first, and what
 // it leaves (returns FALSE for) gets the dialog's default handling.
 LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogExtra* d = extraOf(hwnd);
+  DialogExtra* d = dialogExtra(hwnd);
   if (!d) return 0;
   if (d->proc && d->proc(hwnd, message, wParam, lParam)) return TRUE;
-  d = extraOf(hwnd);
+  d = dialogExtra(hwnd);
   if (!d) return 0;
   switch (message) {
     case WM_CLOSE:

@@ -21,17 +21,14 @@ struct MessageBoxExtra : WindowExtra {
   bool pressedInside = false;
 };
 
-MessageBoxExtra* extraOf(HWND hwnd) {
-  Window* w = findWindowRecord(hwnd);
-  return w && w->kind == WindowKind::MessageBox ? static_cast<MessageBoxExtra*>(w->extra.get()) : nullptr;
-}
+MessageBoxExtra* boxExtra(HWND hwnd) { return extraOf<MessageBoxExtra>(hwnd, WindowKind::MessageBox); }
 
 void finish(HWND hwnd) {
   if (Window* w = findWindowRecord(hwnd)) endModal(*w, IDOK);
 }
 
 void paintButton(HWND hwnd, HDC hdc) {
-  MessageBoxExtra* m = extraOf(hwnd);
+  MessageBoxExtra* m = boxExtra(hwnd);
   if (m) drawPushButton(hdc, m->button, "OK", true, m->pressed && m->pressedInside);
 }
 
@@ -43,7 +40,7 @@ void redrawButton(HWND hwnd) {
 }
 
 LRESULT messageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MessageBoxExtra* m = extraOf(hwnd);
+  MessageBoxExtra* m = boxExtra(hwnd);
   if (!m) return 0;
   switch (message) {
     case WM_CLOSE:

@@ -5,6 +5,7 @@
 #ifndef TALLIX_PLATFORM_USER_WINDOW_REGISTRY_H
 #define TALLIX_PLATFORM_USER_WINDOW_REGISTRY_H
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,15 @@ Window* findByNative(BackendWindow native);
 Window* createWindowRecord(WindowKind kind, const std::string& title, DWORD style, WNDPROC proc,
                            HBRUSH background, HCURSOR cursor, HMENU menu, int clientWidth,
                            int clientHeight, BackendWindow owner, POINT position = POINT{});
+// The extra record of a live window of `kind` (nullptr for none, or for a window of another kind).
+template <class Extra>
+Extra* extraOf(HWND hwnd, WindowKind kind) {
+  Window* w = findWindowRecord(hwnd);
+  if (!w || w->kind != kind) return nullptr;
+  // Each kind comes with its own record: any other would be read as the wrong type.
+  assert(!w->extra || dynamic_cast<Extra*>(w->extra.get()));
+  return static_cast<Extra*>(w->extra.get());
+}
 // Where the picture's (0, 0) lies on the screen.
 POINT pictureScreenOrigin(const Window& window);
 // Every call of a window procedure goes through here, so that GetMessage knows when none is running.
