@@ -13,28 +13,17 @@
 #include <vector>
 
 #include "resources/resources.h"
+#include "text_art.h"
 
 namespace {
 
-// The 16 colours of the palette that win16res.h names, as the screen shows them.
-constexpr uint32_t Palette[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-};
-
 // RGBA bytes of one text-art pixel; false for a character the art may not hold.
 bool Rgba(char c, uint8_t rgba[4]) {
-  uint32_t rgb = 0;
-  bool opaque = true;
-  if (c >= '0' && c <= '9') rgb = Palette[c - '0'];
-  else if (c >= 'a' && c <= 'f') rgb = Palette[c - 'a' + 10];
-  else if (c == '#') rgb = 0x000000;
-  else if (c == '+') rgb = 0xFFFFFF;
-  else if (c == '.' || c == '~') opaque = false;
-  else return false;
-  rgba[0] = uint8_t(rgb >> 16), rgba[1] = uint8_t(rgb >> 8), rgba[2] = uint8_t(rgb);
-  rgba[3] = opaque ? 255 : 0;
-  if (!opaque) rgba[0] = rgba[1] = rgba[2] = 0;
+  const text_art::Pixel p = text_art::decode(c);
+  if (p.kind == text_art::Pixel::Unknown) return false;
+  const bool opaque = p.kind == text_art::Pixel::Colour;
+  rgba[0] = opaque ? uint8_t(p.rgb >> 16) : 0, rgba[1] = opaque ? uint8_t(p.rgb >> 8) : 0;
+  rgba[2] = opaque ? uint8_t(p.rgb) : 0, rgba[3] = opaque ? 255 : 0;
   return true;
 }
 

@@ -6,24 +6,28 @@
 #include "surface.h"
 #include "win16.h"
 
+namespace gdi {
+
 // A DC drawing into `surface` (nullptr: a DC that draws nothing, such as the screen DC of GetDC(NULL)):
 // device point (0, 0) is surface pixel (originX, originY); output is clipped to `clip` (surface pixels,
 // right and bottom exclusive). (screenX, screenY) is where device point (0, 0) lies on the screen, which
 // aligns pattern brushes. The DC has the default attributes of a window DC. 0 when out of DCs.
-HDC GdiCreateSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY);
-// Frees a DC made by GdiCreateSurfaceDC (the objects selected into it stay alive).
-void GdiDeleteSurfaceDC(HDC hdc);
+HDC createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY);
+// Frees a DC made by createSurfaceDC (the objects selected into it stay alive).
+void deleteSurfaceDC(HDC hdc);
 // The surface a DC draws into, with its device origin and clip; false for an unknown DC. For a memory
 // DC, the selected bitmap's surface with origin (0, 0).
-bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip);
+bool dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip);
 
 // The screen's settings, as PlatformStart sets them (GetDeviceCaps).
-void GdiSetScreen(int numColours, int width, int height);
+void setScreen(int numColours, int width, int height);
 // Frees every object and DC, so that the platform can start afresh.
-void GdiReset();
+void reset();
 // A lone instance's brushes not yet deleted (with a module, the registry counts the shared ones).
-int GdiLocalSharedObjects();
+int localSharedObjects();
 // How many objects exist now, DCs and stock objects included (PlatformLiveCounts).
-int GdiLiveObjects();
+int liveObjects();
+
+}  // namespace gdi
 
 #endif  // TALLIX_PLATFORM_GDI_INTERNAL_H

@@ -299,7 +299,7 @@ using namespace gdi;
 
 // ---- Host side (gdi_internal.h) ---------------------------------------------------------------------
 
-HDC GdiCreateSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY) {
+HDC gdi::createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY) {
   DC dc;
   dc.surface = surface;
   dc.originX = originX, dc.originY = originY;
@@ -308,12 +308,12 @@ HDC GdiCreateSurfaceDC(Surface* surface, int originX, int originY, RECT clip, in
   return newDC(dc);
 }
 
-void GdiDeleteSurfaceDC(HDC hdc) {
+void gdi::deleteSurfaceDC(HDC hdc) {
   DC* dc = findDC(hdc);
   if (dc && !dc->memory) freeDC(hdc.value);
 }
 
-bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
+bool gdi::dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
   DC* dc = findDC(hdc);
   if (!dc) return false;
   Target target = targetOf(*dc);
@@ -328,22 +328,22 @@ bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* cli
   return true;
 }
 
-void GdiSetScreen(int numColours, int width, int height) {
+void gdi::setScreen(int numColours, int width, int height) {
   screen.numColours = numColours;
   screen.width = width, screen.height = height;
 }
 
-int GdiLocalSharedObjects() {
+int gdi::localSharedObjects() {
   int count = 0;
   for (size_t handle = kFirstShared; handle < slots.size(); ++handle) count += bool(slots[handle]);
   return count;
 }
 
-int GdiLiveObjects() {
+int gdi::liveObjects() {
   return int(std::count_if(slots.begin(), slots.end(), [](const Slot& slot) { return bool(slot); }));
 }
 
-void GdiReset() {
+void gdi::reset() {
   // Only live slots are written: a page of the table that was never used stays untouched.
   for (auto& slot : slots) {
     if (slot) slot.reset();

@@ -3,6 +3,7 @@
 #ifndef TALLIX_PLATFORM_HANDLE_TABLE_H
 #define TALLIX_PLATFORM_HANDLE_TABLE_H
 
+#include <cassert>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,11 +15,13 @@ class HandleTable {
   // Stores the object under a free non-zero value; 0 when all 65535 values are taken. Values are handed
   // out round-robin, so a handle just freed is not met again soon by a caller that kept it.
   uint16_t add(std::unique_ptr<T> object) {
+    assert(object);   // a handle to nothing would read as unknown to find()
     if (objects_.size() >= 0xFFFF) return 0;
     do {
       next_ = uint16_t(next_ == 0xFFFF ? 1 : next_ + 1);
     } while (objects_.count(next_));
-    objects_.emplace(next_, std::move(object));
+    [[maybe_unused]] bool added = objects_.emplace(next_, std::move(object)).second;
+    assert(added && next_ != 0);
     return next_;
   }
   T* find(uint16_t value) const {

@@ -1,5 +1,5 @@
-// What the host side (user/host.cpp), USER and GDI call in KERNEL: starting and ending this process's
-// instance, serving other instances from the message wait, and the module's shared records.
+// What the host side (user/platform_calls.cpp), USER and GDI call in KERNEL: starting and ending this
+// process's instance, serving other instances from the message wait, and the module's shared records.
 #ifndef TALLIX_PLATFORM_KERNEL_INTERNAL_H
 #define TALLIX_PLATFORM_KERNEL_INTERNAL_H
 

@@ -1,6 +1,6 @@
 // The push button look shared by dialogs and message boxes: a black frame with cut corners (two pixels
 // thick for the default button) around a raised grey face, sunk while pressed.
-#include "user/user_internal.h"
+#include "user/button.h"
 
 namespace user {
 
@@ -11,7 +11,7 @@ constexpr COLORREF kShadow = RGB(128, 128, 128);
 constexpr COLORREF kHighlight = RGB(255, 255, 255);
 constexpr COLORREF kFrame = RGB(0, 0, 0);
 
-void FillColour(HDC hdc, int x, int y, int width, int height, COLORREF colour) {
+void fillColour(HDC hdc, int x, int y, int width, int height, COLORREF colour) {
   if (width <= 0 || height <= 0) return;
   HBRUSH brush = CreateSolidBrush(colour);
   if (!brush) return;
@@ -23,32 +23,32 @@ void FillColour(HDC hdc, int x, int y, int width, int height, COLORREF colour) {
 
 }  // namespace
 
-void DrawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isDefault, bool pressed) {
+void drawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isDefault, bool pressed) {
   int l = rect.left, t = rect.top, w = rect.right - rect.left, h = rect.bottom - rect.top;
   if (w < 6 || h < 6) return;
   // Frame: the corner pixels stay the background's, which rounds the look.
-  FillColour(hdc, l + 1, t, w - 2, 1, kFrame);
-  FillColour(hdc, l + 1, t + h - 1, w - 2, 1, kFrame);
-  FillColour(hdc, l, t + 1, 1, h - 2, kFrame);
-  FillColour(hdc, l + w - 1, t + 1, 1, h - 2, kFrame);
+  fillColour(hdc, l + 1, t, w - 2, 1, kFrame);
+  fillColour(hdc, l + 1, t + h - 1, w - 2, 1, kFrame);
+  fillColour(hdc, l, t + 1, 1, h - 2, kFrame);
+  fillColour(hdc, l + w - 1, t + 1, 1, h - 2, kFrame);
   int inset = 1;
   if (isDefault) {
-    FillColour(hdc, l + 1, t + 1, w - 2, 1, kFrame);
-    FillColour(hdc, l + 1, t + h - 2, w - 2, 1, kFrame);
-    FillColour(hdc, l + 1, t + 1, 1, h - 2, kFrame);
-    FillColour(hdc, l + w - 2, t + 1, 1, h - 2, kFrame);
+    fillColour(hdc, l + 1, t + 1, w - 2, 1, kFrame);
+    fillColour(hdc, l + 1, t + h - 2, w - 2, 1, kFrame);
+    fillColour(hdc, l + 1, t + 1, 1, h - 2, kFrame);
+    fillColour(hdc, l + w - 2, t + 1, 1, h - 2, kFrame);
     inset = 2;
   }
   int fl = l + inset, ft = t + inset, fw = w - 2 * inset, fh = h - 2 * inset;
-  FillColour(hdc, fl, ft, fw, fh, kFace);
+  fillColour(hdc, fl, ft, fw, fh, kFace);
   if (pressed) {
-    FillColour(hdc, fl, ft, fw, 1, kShadow);
-    FillColour(hdc, fl, ft, 1, fh, kShadow);
+    fillColour(hdc, fl, ft, fw, 1, kShadow);
+    fillColour(hdc, fl, ft, 1, fh, kShadow);
   } else {
-    FillColour(hdc, fl, ft, fw - 1, 1, kHighlight);
-    FillColour(hdc, fl, ft, 1, fh - 1, kHighlight);
-    FillColour(hdc, fl + 1, ft + fh - 2, fw - 1, 2, kShadow);
-    FillColour(hdc, fl + fw - 2, ft + 1, 2, fh - 1, kShadow);
+    fillColour(hdc, fl, ft, fw - 1, 1, kHighlight);
+    fillColour(hdc, fl, ft, 1, fh - 1, kHighlight);
+    fillColour(hdc, fl + 1, ft + fh - 2, fw - 1, 2, kShadow);
+    fillColour(hdc, fl + fw - 2, ft + 1, 2, fh - 1, kShadow);
   }
   // The text moves with the face when it is pressed.
   int shift = pressed ? 1 : 0;

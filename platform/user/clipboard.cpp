@@ -4,7 +4,8 @@
 #include "fault_points.h"
 #include "codepage.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/clipboard.h"
+#include "user/session.h"
 
 namespace user {
 
@@ -21,16 +22,16 @@ struct Clipboard {
 
 Clipboard g_clipboard;
 
-void FreeBlock(HGLOBAL& block) {
+void freeBlock(HGLOBAL& block) {
   if (block) GlobalFree(block);
   block = HGLOBAL();
 }
 
 }  // namespace
 
-void ResetClipboard() {
-  FreeBlock(g_clipboard.given);
-  FreeBlock(g_clipboard.handedOut);
+void resetClipboard() {
+  freeBlock(g_clipboard.given);
+  freeBlock(g_clipboard.handedOut);
   g_clipboard = Clipboard{};
 }
 
@@ -40,7 +41,7 @@ using namespace user;
 
 BOOL OpenClipboard(HWND hwnd) {
   if (faults::Injected("OpenClipboard")) return FALSE;
-  if (!Started() || g_clipboard.open) return FALSE;
+  if (!started() || g_clipboard.open) return FALSE;
   g_clipboard.open = true;
   g_clipboard.opener = hwnd;
   g_clipboard.emptied = false;
@@ -53,8 +54,8 @@ BOOL CloseClipboard() {
   if (g_clipboard.emptied) {
     // Emptied and nothing put there (a Copy whose block could not be made): the desktop's clipboard then
     // holds nothing either, rather than an empty text that a Paste would read as 0.
-    Backend* b = State().backend;
-    if (b->clearClipboard) b->clearClipboard(b->self);
+    Backend* b = currentBackend();
+    b->clearClipboard(b->self);
     g_clipboard.emptied = false;
   }
   return TRUE;
@@ -62,8 +63,8 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
   if (!g_clipboard.open) return FALSE;
-  FreeBlock(g_clipboard.given);
-  FreeBlock(g_clipboard.handedOut);
+  freeBlock(g_clipboard.given);
+  freeBlock(g_clipboard.handedOut);
   g_clipboard.owner = g_clipboard.opener;
   g_clipboard.emptied = true;
   return TRUE;
@@ -78,9 +79,9 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
   // A block without a NUL ends at its last byte; nothing past the block is read.
   std::string windows1252(text, strnlen(text, size));
   GlobalUnlock(block);
-  Backend* b = State().backend;
+  Backend* b = currentBackend();
   b->setClipboardText(b->self, codepage::Windows1252ToUtf8(windows1252));
-  if (!(g_clipboard.given == block)) FreeBlock(g_clipboard.given);
+  if (!(g_clipboard.given == block)) freeBlock(g_clipboard.given);
   g_clipboard.given = block;
   g_clipboard.emptied = false;
   return mem;
@@ -88,7 +89,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
 
 HANDLE GetClipboardData(UINT format) {
   if (!g_clipboard.open || format != CF_TEXT || g_clipboard.emptied) return HANDLE();
-  Backend* b = State().backend;
+  Backend* b = currentBackend();
   std::string utf8;
   if (!b->getClipboardText(b->self, &utf8)) return HANDLE();
   std::string text = codepage::Utf8ToWindows1252(utf8);
@@ -104,7 +105,7 @@ HANDLE GetClipboardData(UINT format) {
   std::memcpy(bytes, text.data(), text.size());
   bytes[text.size()] = '\0';
   GlobalUnlock(block);
-  FreeBlock(g_clipboard.handedOut);
+  freeBlock(g_clipboard.handedOut);
   g_clipboard.handedOut = block;
   return HANDLE(block);
 }

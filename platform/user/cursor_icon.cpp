@@ -5,16 +5,15 @@
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "text_art.h"
+#include "user/cursor_icon.h"
+#include "user/resources.h"
+#include "user/session.h"
 
 namespace user {
 
 namespace {
 
-constexpr uint32_t kPalette[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-};
 constexpr uint32_t kOpaque = 0xFF000000;
 
 // An image ready for the backend: ARGB pixels and the invert mask.
@@ -25,24 +24,16 @@ struct Converted {
   bool anyInvert = false;
 };
 
-// What one text-art character means: an opaque colour, transparency, or inversion of the screen.
-struct Pixel {
-  enum Kind { Colour, Transparent, Invert } kind = Transparent;
-  uint32_t rgb = 0;
-};
+using text_art::Pixel;
 
-Pixel Decode(char c) {
-  if (c == '#') return {Pixel::Colour, 0x000000};
-  if (c == '+') return {Pixel::Colour, 0xFFFFFF};
-  if (c == '~') return {Pixel::Invert, 0};
-  if (c >= '0' && c <= '9') return {Pixel::Colour, kPalette[c - '0']};
-  if (c >= 'a' && c <= 'f') return {Pixel::Colour, kPalette[c - 'a' + 10]};
-  if (c >= 'A' && c <= 'F') return {Pixel::Colour, kPalette[c - 'A' + 10]};
-  return {};
+// A character no image may hold shows the screen through, as a transparent one does.
+Pixel decode(char c) {
+  Pixel p = text_art::decode(c);
+  return p.kind == Pixel::Unknown ? Pixel{Pixel::Transparent, 0} : p;
 }
 
 // The character at (x, y); rows shorter than the declared width read as transparent.
-char At(const ImageResource& image, int x, int y) {
+char at(const ImageResource& image, int x, int y) {
   const char* row = image.rows ? image.rows[y] : nullptr;
   if (!row) return '.';
   for (int i = 0; i < x; ++i) {
@@ -51,7 +42,7 @@ char At(const ImageResource& image, int x, int y) {
   return row[x] ? row[x] : '.';
 }
 
-Converted Convert(const ImageResource& image) {
+Converted convert(const ImageResource& image) {
   Converted out;
   out.width = std::max<int>(image.width, 0);
   out.height = std::max<int>(image.height, 0);
@@ -59,7 +50,7 @@ Converted Convert(const ImageResource& image) {
   out.invert.assign(out.argb.size(), 0);
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
-      Pixel p = Decode(At(image, x, y));
+      Pixel p = decode(at(image, x, y));
       size_t i = size_t(y) * size_t(out.width) + size_t(x);
       if (p.kind == Pixel::Colour) out.argb[i] = kOpaque | p.rgb;
       if (p.kind == Pixel::Invert) out.invert[i] = 1, out.anyInvert = true;
@@ -68,7 +59,7 @@ Converted Convert(const ImageResource& image) {
   return out;
 }
 
-BackendImage AsBackendImage(const Converted& c, int hotX, int hotY) {
+BackendImage asBackendImage(const Converted& c, int hotX, int hotY) {
   BackendImage image;
   image.width = c.width;
   image.height = c.height;
@@ -91,36 +82,36 @@ struct CursorRecord {
 std::map<uint16_t, CursorRecord> g_cursors;
 HCURSOR g_current;
 
-CursorRecord* FindCursor(HCURSOR cursor) {
+CursorRecord* findCursor(HCURSOR cursor) {
   uint16_t value = cursor.value;
   auto it = g_cursors.find(value);
   if (it != g_cursors.end()) return &it->second;
-  const ResourceSet* set = Resources();
+  const ResourceSet* set = resources();
   if (value == kArrowHandle) return &g_cursors[value];
   if (!set || value < kResourceHandle || value - kResourceHandle >= set->cursorCount) return nullptr;
   CursorRecord& record = g_cursors[value];
   record.resource = &set->cursors[value - kResourceHandle];
-  record.image = Convert(record.resource->image);
+  record.image = convert(record.resource->image);
   return &record;
 }
 
-const IconResource* FindIcon(HICON icon) {
-  const ResourceSet* set = Resources();
+const IconResource* findIcon(HICON icon) {
+  const ResourceSet* set = resources();
   if (!set || icon.value < kResourceHandle || icon.value - kResourceHandle >= set->iconCount) return nullptr;
   const IconResource* resource = &set->icons[icon.value - kResourceHandle];
   return resource->imageCount > 0 ? resource : nullptr;
 }
 
-bool IsColourScreen() { return State().options.numColours > 2; }
+bool isColourScreen() { return currentSession().options.numColours > 2; }
 
 // The image that suits the screen: on a colour screen the 32x32 one with the most colours, on a
 // monochrome one the 32x32 monochrome one; any image when none is 32x32.
-const ImageResource* PickImage(const IconResource& icon) {
+const ImageResource* pickImage(const IconResource& icon) {
   const ImageResource* best = nullptr;
   auto score = [](const ImageResource& image) {
     bool full = image.width == 32 && image.height == 32;
     bool mono = image.bitsPerPixel == 1;
-    int fit = IsColourScreen() ? (mono ? 0 : image.colours) : (mono ? 100 : 0);
+    int fit = isColourScreen() ? (mono ? 0 : image.colours) : (mono ? 100 : 0);
     return (full ? 1000 : 0) + fit;
   };
   for (int i = 0; i < icon.imageCount; ++i) {
@@ -129,27 +120,27 @@ const ImageResource* PickImage(const IconResource& icon) {
   return best;
 }
 
-uint32_t ToMonochrome(uint32_t rgb) {
+uint32_t toMonochrome(uint32_t rgb) {
   int luminance = 30 * int((rgb >> 16) & 0xFF) + 59 * int((rgb >> 8) & 0xFF) + 11 * int(rgb & 0xFF);
   return luminance >= 128 * 100 ? 0xFFFFFF : 0x000000;
 }
 
 }  // namespace
 
-HCURSOR ArrowCursor() { return HCURSOR(kArrowHandle); }
+HCURSOR arrowCursor() { return HCURSOR(kArrowHandle); }
 
-void SetWindowIcon(Window& window, HICON icon) {
-  const IconResource* resource = FindIcon(icon);
-  Backend* b = State().backend;
-  if (!resource || !b->setIcon) return;
-  const ImageResource* image = PickImage(*resource);
+void setWindowIcon(Window& window, HICON icon) {
+  const IconResource* resource = findIcon(icon);
+  Backend* b = currentBackend();
+  if (!resource) return;
+  const ImageResource* image = pickImage(*resource);
   if (!image) return;
-  Converted converted = Convert(*image);
-  BackendImage backendImage = AsBackendImage(converted, 0, 0);
+  Converted converted = convert(*image);
+  BackendImage backendImage = asBackendImage(converted, 0, 0);
   b->setIcon(b->self, window.native, &backendImage);
 }
 
-void ResetCursorsAndIcons() {
+void resetCursorsAndIcons() {
   g_cursors.clear();
   g_current = HCURSOR();
 }
@@ -159,38 +150,37 @@ void ResetCursorsAndIcons() {
 using namespace user;
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
-  if (!Started()) return HCURSOR();
+  if (!started()) return HCURSOR();
   if (faults::Injected("LoadCursor")) return HCURSOR();
-  if (!instance) return name == IDC_ARROW ? ArrowCursor() : HCURSOR();
-  const ResourceSet* set = Resources();
-  if (!IsModuleInstance(instance) || !set) return HCURSOR();
+  if (!instance) return name == IDC_ARROW ? arrowCursor() : HCURSOR();
+  const ResourceSet* set = resources();
+  if (!isModuleInstance(instance) || !set) return HCURSOR();
   for (int i = 0; i < set->cursorCount; ++i) {
-    if (NameMatches(set->cursors[i].name, set->cursors[i].id, name)) return HCURSOR(uint16_t(kResourceHandle + i));
+    if (nameMatches(set->cursors[i].name, set->cursors[i].id, name)) return HCURSOR(uint16_t(kResourceHandle + i));
   }
   return HCURSOR();
 }
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
-  const ResourceSet* set = Resources();
-  if (!Started() || !IsModuleInstance(instance) || !set) return HICON();
+  const ResourceSet* set = resources();
+  if (!started() || !isModuleInstance(instance) || !set) return HICON();
   for (int i = 0; i < set->iconCount; ++i) {
     const IconResource& icon = set->icons[i];
-    if (NameMatches(icon.name, icon.id, name) && icon.imageCount > 0) return HICON(uint16_t(kResourceHandle + i));
+    if (nameMatches(icon.name, icon.id, name) && icon.imageCount > 0) return HICON(uint16_t(kResourceHandle + i));
   }
   return HICON();
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-  if (!Started()) return HCURSOR();
+  if (!started()) return HCURSOR();
   HCURSOR old = g_current;
   if (cursor == g_current) return old;
   g_current = cursor;
-  Backend* b = State().backend;
-  if (!b->setCursor) return old;
-  CursorRecord* record = FindCursor(cursor);
+  Backend* b = currentBackend();
+  CursorRecord* record = findCursor(cursor);
   if (record && record->resource) {
     BackendImage image =
-        AsBackendImage(record->image, record->resource->hotX, record->resource->hotY);
+        asBackendImage(record->image, record->resource->hotX, record->resource->hotY);
     b->setCursor(b->self, &image);
   } else {
     // The arrow, and also a null or unknown cursor: the desktop cannot hide its pointer for us.
@@ -200,12 +190,12 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-  const IconResource* resource = FindIcon(icon);
+  const IconResource* resource = findIcon(icon);
   Surface* surface = nullptr;
   int originX = 0, originY = 0;
   RECT clip{};
-  if (!resource || !GdiTarget(hdc, &surface, &originX, &originY, &clip)) return FALSE;
-  const ImageResource* image = PickImage(*resource);
+  if (!resource || !gdi::dcTarget(hdc, &surface, &originX, &originY, &clip)) return FALSE;
+  const ImageResource* image = pickImage(*resource);
   if (!image) return FALSE;
   if (!surface) return TRUE;   // a DC that draws nothing (the screen DC)
   int left = originX + x, top = originY + y;
@@ -215,10 +205,10 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     for (int col = 0; col < image->width; ++col) {
       int sx = left + col;
       if (sx < clip.left || sx >= clip.right || sx < 0 || sx >= surface->width) continue;
-      Pixel p = Decode(At(*image, col, row));
+      Pixel p = decode(at(*image, col, row));
       uint32_t& target = surface->at(sx, sy);
       if (p.kind == Pixel::Colour) {
-        target = surface->monochrome ? ToMonochrome(p.rgb) : p.rgb;
+        target = surface->monochrome ? toMonochrome(p.rgb) : p.rgb;
       } else if (p.kind == Pixel::Invert) {
         target ^= 0xFFFFFF;
       }

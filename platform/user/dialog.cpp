@@ -3,7 +3,15 @@
 // button).
 #include <strings.h>
 
-#include "user/user_internal.h"
+#include <cassert>
+
+#include "user/button.h"
+#include "user/cursor_icon.h"
+#include "user/modal.h"
+#include "user/resources.h"
+#include "user/session.h"
+#include "user/text.h"
+#include "user/window_registry.h"
 
 namespace user {
 
@@ -27,44 +35,42 @@ struct DialogExtra : WindowExtra {
   bool pressedBySpace = false;
 };
 
-bool IsClass(const DialogItemResource& item, const char* name) {
+bool isClass(const DialogItemResource& item, const char* name) {
   return item.className && strcasecmp(item.className, name) == 0;
 }
-bool IsButton(const DialogItemResource& item) { return IsClass(item, "BUTTON"); }
-DWORD Kind(const DialogItemResource& item) { return item.style & 0x0F; }
+bool isButton(const DialogItemResource& item) { return isClass(item, "BUTTON"); }
+DWORD controlKind(const DialogItemResource& item) { return item.style & 0x0F; }
 
-DialogExtra* ExtraOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  return w && w->kind == WindowKind::Dialog ? static_cast<DialogExtra*>(w->extra.get()) : nullptr;
-}
+DialogExtra* dialogExtra(HWND hwnd) { return extraOf<DialogExtra>(hwnd, WindowKind::Dialog); }
 
-const DialogResource* FindTemplate(HINSTANCE instance, LPCSTR name) {
-  const ResourceSet* set = Resources();
-  if (!IsModuleInstance(instance) || !set) return nullptr;
+const DialogResource* findTemplate(HINSTANCE instance, LPCSTR name) {
+  const ResourceSet* set = resources();
+  if (!isModuleInstance(instance) || !set) return nullptr;
   for (int i = 0; i < set->dialogCount; ++i) {
-    if (NameMatches(set->dialogs[i].name, set->dialogs[i].id, name)) return &set->dialogs[i];
+    if (nameMatches(set->dialogs[i].name, set->dialogs[i].id, name)) return &set->dialogs[i];
   }
   return nullptr;
 }
 
-int ButtonAt(const DialogExtra& d, POINT p) {
+int buttonAt(const DialogExtra& d, POINT p) {
   for (size_t i = 0; i < d.controls.size(); ++i) {
-    if (IsButton(*d.controls[i].item) && PtInRect(&d.controls[i].rect, p)) return int(i);
+    if (isButton(*d.controls[i].item) && PtInRect(&d.controls[i].rect, p)) return int(i);
   }
   return -1;
 }
 
-void PaintControl(HDC hdc, const DialogExtra& d, size_t index) {
+void paintControl(HDC hdc, const DialogExtra& d, size_t index) {
+  assert(index < d.controls.size());
   const Control& c = d.controls[index];
   const DialogItemResource& item = *c.item;
   const char* text = item.text ? item.text : "";
-  if (IsButton(item)) {
+  if (isButton(item)) {
     bool pressed = int(index) == d.pressed && d.pressedInside;
-    DrawPushButton(hdc, c.rect, text, Kind(item) == BS_DEFPUSHBUTTON, pressed);
-  } else if (IsClass(item, "STATIC") && Kind(item) == SS_ICON) {
+    drawPushButton(hdc, c.rect, text, controlKind(item) == BS_DEFPUSHBUTTON, pressed);
+  } else if (isClass(item, "STATIC") && controlKind(item) == SS_ICON) {
     if (HICON icon = LoadIcon(d.instance, text)) DrawIcon(hdc, c.rect.left, c.rect.top, icon);
-  } else if (IsClass(item, "STATIC")) {
-    UINT align = Kind(item) == SS_CENTER ? DT_CENTER : Kind(item) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
+  } else if (isClass(item, "STATIC")) {
+    UINT align = controlKind(item) == SS_CENTER ? DT_CENTER : controlKind(item) == SS_RIGHT ? DT_RIGHT : DT_LEFT;
     RECT r = c.rect;
     SetBkMode(hdc, TRANSPARENT);
     SetTextColor(hdc, RGB(0, 0, 0));
@@ -73,22 +79,22 @@ void PaintControl(HDC hdc, const DialogExtra& d, size_t index) {
   }
 }
 
-void RedrawButton(HWND hwnd, size_t index) {
-  DialogExtra* d = ExtraOf(hwnd);
+void redrawButton(HWND hwnd, size_t index) {
+  DialogExtra* d = dialogExtra(hwnd);
   if (!d) return;
   HDC hdc = GetDC(hwnd);
   if (!hdc) return;
-  PaintControl(hdc, *d, index);
+  paintControl(hdc, *d, index);
   ReleaseDC(hwnd, hdc);
 }
 
 // The dialog class's window procedure: the program's dialog procedure sees each message first, and what
 // it leaves (returns FALSE for) gets the dialog's default handling.
-LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  DialogExtra* d = ExtraOf(hwnd);
+LRESULT dialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  DialogExtra* d = dialogExtra(hwnd);
   if (!d) return 0;
   if (d->proc && d->proc(hwnd, message, wParam, lParam)) return TRUE;
-  d = ExtraOf(hwnd);
+  d = dialogExtra(hwnd);
   if (!d) return 0;
   switch (message) {
     case WM_CLOSE:
@@ -102,7 +108,7 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       if (wParam == VK_SPACE && d->focus >= 0 && d->pressed < 0) {
         d->pressed = d->focus;
         d->pressedInside = d->pressedBySpace = true;
-        RedrawButton(hwnd, size_t(d->focus));
+        redrawButton(hwnd, size_t(d->focus));
       }
       return 0;
     case WM_KEYUP: {
@@ -110,7 +116,7 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       int index = d->pressed;
       d->pressed = -1;
       d->pressedInside = d->pressedBySpace = false;
-      RedrawButton(hwnd, size_t(index));
+      redrawButton(hwnd, size_t(index));
       SendMessage(hwnd, WM_COMMAND, WPARAM(d->controls[size_t(index)].item->id), 0);
       return 0;
     }
@@ -120,35 +126,35 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         int index = d->pressed;
         d->pressed = -1;
         d->pressedInside = d->pressedBySpace = false;
-        RedrawButton(hwnd, size_t(index));
+        redrawButton(hwnd, size_t(index));
       }
       return 0;
     case WM_LBUTTONDOWN: {
       if (d->pressedBySpace) return 0;
-      int hit = ButtonAt(*d, MAKEPOINT(lParam));
+      int hit = buttonAt(*d, MAKEPOINT(lParam));
       if (hit >= 0) {
         d->pressed = hit;
         d->pressedInside = true;
-        RedrawButton(hwnd, size_t(hit));
+        redrawButton(hwnd, size_t(hit));
       }
       return 0;
     }
     case WM_MOUSEMOVE:
       if (d->pressed >= 0 && !d->pressedBySpace) {
-        bool inside = ButtonAt(*d, MAKEPOINT(lParam)) == d->pressed;
+        bool inside = buttonAt(*d, MAKEPOINT(lParam)) == d->pressed;
         if (inside != d->pressedInside) {
           d->pressedInside = inside;
-          RedrawButton(hwnd, size_t(d->pressed));
+          redrawButton(hwnd, size_t(d->pressed));
         }
       }
       return 0;
     case WM_LBUTTONUP: {
       if (d->pressed < 0 || d->pressedBySpace) return 0;
       int index = d->pressed;
-      bool clicked = ButtonAt(*d, MAKEPOINT(lParam)) == index;
+      bool clicked = buttonAt(*d, MAKEPOINT(lParam)) == index;
       d->pressed = -1;
       d->pressedInside = false;
-      RedrawButton(hwnd, size_t(index));
+      redrawButton(hwnd, size_t(index));
       // A button acts when the mouse is released over it, so a press can still be taken back.
       if (clicked) SendMessage(hwnd, WM_COMMAND, WPARAM(d->controls[size_t(index)].item->id), 0);
       return 0;
@@ -157,7 +163,7 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
       if (hdc) {
-        for (size_t i = 0; i < d->controls.size(); ++i) PaintControl(hdc, *d, i);
+        for (size_t i = 0; i < d->controls.size(); ++i) paintControl(hdc, *d, i);
       }
       EndPaint(hwnd, &ps);
       return 0;
@@ -167,8 +173,8 @@ LRESULT DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
   }
 }
 
-int ToPixelsX(int units) { return units * SystemFontMetrics().tmAveCharWidth / 4; }
-int ToPixelsY(int units) { return units * SystemFontMetrics().tmHeight / 8; }
+int toPixelsX(int units) { return units * systemFontMetrics().tmAveCharWidth / 4; }
+int toPixelsY(int units) { return units * systemFontMetrics().tmHeight / 8; }
 
 }  // namespace
 
@@ -177,19 +183,19 @@ int ToPixelsY(int units) { return units * SystemFontMetrics().tmHeight / 8; }
 using namespace user;
 
 int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC proc) {
-  if (!Started()) return -1;
-  const DialogResource* t = FindTemplate(instance, name);
+  if (!started()) return -1;
+  const DialogResource* t = findTemplate(instance, name);
   if (!t) return -1;
-  Window* ownerWindow = FindWindowRecord(owner);
+  Window* ownerWindow = findWindowRecord(owner);
   // The template's position counts from the owner's client area, below its menu bar.
   POINT position{};
   if (ownerWindow) {
-    position = POINT{int16_t(ownerWindow->clientX + ToPixelsX(t->x)),
-                     int16_t(ownerWindow->clientY + ToPixelsY(t->y))};
+    position = POINT{int16_t(ownerWindow->clientX + toPixelsX(t->x)),
+                     int16_t(ownerWindow->clientY + toPixelsY(t->y))};
   }
-  Window* w = CreateWindowRecord(WindowKind::Dialog, t->caption ? t->caption : "", t->style, DialogWindowProc,
-                                 HBRUSH(GetStockObject(WHITE_BRUSH)), ArrowCursor(), HMENU(),
-                                 ToPixelsX(t->cx), ToPixelsY(t->cy), ownerWindow ? ownerWindow->native : 0,
+  Window* w = createWindowRecord(WindowKind::Dialog, t->caption ? t->caption : "", t->style, dialogWindowProc,
+                                 HBRUSH(GetStockObject(WHITE_BRUSH)), arrowCursor(), HMENU(),
+                                 toPixelsX(t->cx), toPixelsY(t->cy), ownerWindow ? ownerWindow->native : 0,
                                  position);
   if (!w) return -1;
   auto extra = std::make_unique<DialogExtra>();
@@ -198,31 +204,24 @@ int DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, FARPROC proc) {
   bool defaultFound = false;
   for (int i = 0; i < t->itemCount; ++i) {
     const DialogItemResource& item = t->items[i];
-    RECT r{int16_t(ToPixelsX(item.x)), int16_t(ToPixelsY(item.y)), int16_t(ToPixelsX(item.x + item.cx)),
-           int16_t(ToPixelsY(item.y + item.cy))};
+    RECT r{int16_t(toPixelsX(item.x)), int16_t(toPixelsY(item.y)), int16_t(toPixelsX(item.x + item.cx)),
+           int16_t(toPixelsY(item.y + item.cy))};
     extra->controls.push_back(Control{&item, r});
-    if (!defaultFound && IsButton(item) && Kind(item) == BS_DEFPUSHBUTTON) {
+    if (!defaultFound && isButton(item) && controlKind(item) == BS_DEFPUSHBUTTON) {
       extra->defaultId = item.id;
       defaultFound = true;
     }
-    if (extra->focus < 0 && IsButton(item) && (item.style & WS_TABSTOP)) extra->focus = i;
+    if (extra->focus < 0 && isButton(item) && (item.style & WS_TABSTOP)) extra->focus = i;
   }
   w->extra = std::move(extra);
   HWND dialog = w->handle;
 
-  std::vector<HWND> disabled = ownerWindow ? DisableForModal(owner) : std::vector<HWND>();
+  std::vector<HWND> disabled = ownerWindow ? disableForModal(owner) : std::vector<HWND>();
   SendMessage(dialog, WM_INITDIALOG, 0, 0);
-  if (IsWindow(dialog) && !w->modalEnded) ShowWindow(dialog, SW_SHOW);
-  int result = RunModalLoop(dialog, IDCANCEL);
-  // The owner is enabled again before the dialog goes, so that it is the one that takes input next.
-  ReenableAfterModal(disabled);
-  if (IsWindow(dialog)) DestroyWindow(dialog);
-  return result;
+  return runModal(dialog, disabled, IDCANCEL);
 }
 
 void EndDialog(HWND dialog, int result) {
-  Window* w = FindWindowRecord(dialog);
-  if (!w || w->kind != WindowKind::Dialog) return;
-  w->modalEnded = true;
-  w->modalResult = result;
+  Window* w = findWindowRecord(dialog);
+  if (w && w->kind == WindowKind::Dialog) endModal(*w, result);
 }

@@ -1,7 +1,13 @@
 // MessageBox: a modal window sized to its text, with one OK button.
 #include <algorithm>
 
-#include "user/user_internal.h"
+#include "user/button.h"
+#include "user/cursor_icon.h"
+#include "user/key_focus.h"
+#include "user/modal.h"
+#include "user/session.h"
+#include "user/text.h"
+#include "user/window_registry.h"
 
 namespace user {
 
@@ -15,58 +21,52 @@ struct MessageBoxExtra : WindowExtra {
   bool pressedInside = false;
 };
 
-MessageBoxExtra* ExtraOf(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
-  return w && w->kind == WindowKind::MessageBox ? static_cast<MessageBoxExtra*>(w->extra.get()) : nullptr;
+MessageBoxExtra* boxExtra(HWND hwnd) { return extraOf<MessageBoxExtra>(hwnd, WindowKind::MessageBox); }
+
+void finish(HWND hwnd) {
+  if (Window* w = findWindowRecord(hwnd)) endModal(*w, IDOK);
 }
 
-void Finish(HWND hwnd) {
-  if (Window* w = FindWindowRecord(hwnd)) {
-    w->modalEnded = true;
-    w->modalResult = IDOK;
-  }
+void paintButton(HWND hwnd, HDC hdc) {
+  MessageBoxExtra* m = boxExtra(hwnd);
+  if (m) drawPushButton(hdc, m->button, "OK", true, m->pressed && m->pressedInside);
 }
 
-void PaintButton(HWND hwnd, HDC hdc) {
-  MessageBoxExtra* m = ExtraOf(hwnd);
-  if (m) DrawPushButton(hdc, m->button, "OK", true, m->pressed && m->pressedInside);
-}
-
-void RedrawButton(HWND hwnd) {
+void redrawButton(HWND hwnd) {
   HDC hdc = GetDC(hwnd);
   if (!hdc) return;
-  PaintButton(hwnd, hdc);
+  paintButton(hwnd, hdc);
   ReleaseDC(hwnd, hdc);
 }
 
-LRESULT MessageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  MessageBoxExtra* m = ExtraOf(hwnd);
+LRESULT messageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  MessageBoxExtra* m = boxExtra(hwnd);
   if (!m) return 0;
   switch (message) {
     case WM_CLOSE:
-      Finish(hwnd);
+      finish(hwnd);
       return 0;
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE) Finish(hwnd);
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE) finish(hwnd);
       return 0;
     case WM_LBUTTONDOWN:
       if (PtInRect(&m->button, MAKEPOINT(lParam))) {
         m->pressed = m->pressedInside = true;
-        RedrawButton(hwnd);
+        redrawButton(hwnd);
       }
       return 0;
     case WM_MOUSEMOVE:
       if (m->pressed && PtInRect(&m->button, MAKEPOINT(lParam)) != m->pressedInside) {
         m->pressedInside = !m->pressedInside;
-        RedrawButton(hwnd);
+        redrawButton(hwnd);
       }
       return 0;
     case WM_LBUTTONUP:
       if (m->pressed) {
         bool clicked = PtInRect(&m->button, MAKEPOINT(lParam));
         m->pressed = m->pressedInside = false;
-        RedrawButton(hwnd);
-        if (clicked) Finish(hwnd);
+        redrawButton(hwnd);
+        if (clicked) finish(hwnd);
       }
       return 0;
     case WM_PAINT: {
@@ -75,13 +75,13 @@ LRESULT MessageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (hdc) {
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, RGB(0, 0, 0));
-        int lineHeight = SystemFontMetrics().tmHeight;
+        int lineHeight = systemFontMetrics().tmHeight;
         for (size_t i = 0; i < m->lines.size(); ++i) {
           RECT line{m->textArea.left, int16_t(m->textArea.top + int(i) * lineHeight), m->textArea.right,
                     int16_t(m->textArea.top + int(i + 1) * lineHeight)};
           DrawText(hdc, m->lines[i].c_str(), -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         }
-        PaintButton(hwnd, hdc);
+        paintButton(hwnd, hdc);
       }
       EndPaint(hwnd, &ps);
       return 0;
@@ -91,7 +91,7 @@ LRESULT MessageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-std::vector<std::string> SplitLines(const char* text) {
+std::vector<std::string> splitLines(const char* text) {
   std::vector<std::string> lines(1);
   for (const char* p = text ? text : ""; *p; ++p) {
     if (*p == '\n') {
@@ -110,12 +110,12 @@ std::vector<std::string> SplitLines(const char* text) {
 using namespace user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
-  if (!Started()) return 0;
-  const TEXTMETRIC& tm = SystemFontMetrics();
+  if (!started()) return 0;
+  const TEXTMETRIC& tm = systemFontMetrics();
   auto extra = std::make_unique<MessageBoxExtra>();
-  extra->lines = SplitLines(text);
+  extra->lines = splitLines(text);
   int textWidth = 0;
-  for (const std::string& line : extra->lines) textWidth = std::max(textWidth, TextWidth(line));
+  for (const std::string& line : extra->lines) textWidth = std::max(textWidth, systemTextWidth(line));
   int textHeight = int(extra->lines.size()) * tm.tmHeight;
   // The same proportions as a dialog's: margins of a few characters, a 30 x 14 unit OK button.
   int marginX = 3 * tm.tmAveCharWidth, marginY = tm.tmHeight;
@@ -130,27 +130,22 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
                        int16_t(buttonTop + buttonHeight)};
 
   // A box with no owner still appears over the program's topmost window, which it blocks with the rest.
-  Window* ownerWindow = owner ? FindWindowRecord(owner) : nullptr;
+  Window* ownerWindow = owner ? findWindowRecord(owner) : nullptr;
   if (!ownerWindow) owner = HWND();
-  Window* placeOver = ownerWindow ? ownerWindow : ActiveWindow();
-  std::vector<HWND> disabled = DisableForModal(owner);
+  Window* placeOver = ownerWindow ? ownerWindow : activeWindow();
+  std::vector<HWND> disabled = disableForModal(owner);
   // Centred over the window it blocks, where the eye already is.
   POINT position{};
   if (placeOver) {
     position = POINT{int16_t((placeOver->surface.width - width) / 2), int16_t((placeOver->surface.height - height) / 2)};
   }
-  Window* w = CreateWindowRecord(WindowKind::MessageBox, caption ? caption : "", WS_POPUP | WS_CAPTION,
-                                 MessageBoxWindowProc, HBRUSH(GetStockObject(WHITE_BRUSH)), ArrowCursor(),
+  Window* w = createWindowRecord(WindowKind::MessageBox, caption ? caption : "", WS_POPUP | WS_CAPTION,
+                                 messageBoxWindowProc, HBRUSH(GetStockObject(WHITE_BRUSH)), arrowCursor(),
                                  HMENU(), width, height, placeOver ? placeOver->native : 0, position);
   if (!w) {
-    ReenableAfterModal(disabled);
+    reenableAfterModal(disabled);
     return 0;
   }
   w->extra = std::move(extra);
-  HWND box = w->handle;
-  ShowWindow(box, SW_SHOW);
-  int result = RunModalLoop(box, IDOK);
-  ReenableAfterModal(disabled);
-  if (IsWindow(box)) DestroyWindow(box);
-  return result;
+  return runModal(w->handle, disabled, IDOK);
 }

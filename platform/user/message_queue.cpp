@@ -1,65 +1,94 @@
-// The message queue: posted messages, backend input turned into messages for the right window, paint
-// messages when nothing else waits, the modal loops' shared pump, and the ending of the program once the
-// backend's input has ended.
+// The message queue and its pump (message_queue.h), with the queue's API calls.
+#include "user/message_queue.h"
+
+#include <deque>
+
 #include "codepage.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/cursor_icon.h"
+#include "user/key_focus.h"
+#include "user/menu_mode.h"
+#include "user/paint.h"
+#include "user/session.h"
+#include "user/window_registry.h"
 
 namespace user {
 
 namespace {
 
+struct QueuedInput {
+  MSG msg;
+  uint16_t modifiers;   // BackendModifier bits held when the input happened
+  char32_t character;   // KeyDown: the character the backend says the key types (0: none)
+};
+
+struct Queue {
+  std::deque<MSG> posted;
+  std::deque<QueuedInput> input;
+  // Backend events a nested loop (the menu) gave back to be handled in the ordinary way.
+  std::deque<BackendEvent> returnedEvents;
+  bool quitPosted = false;
+  int quitCode = 0;
+  bool inputEnded = false;
+};
+
+Queue& theQueue() {
+  static Queue queue;
+  return queue;
+}
+
 constexpr LPARAM kKeyRepeatOnce = 1;
 constexpr LPARAM kKeyAltHeld = LPARAM(1) << 29;
 constexpr LPARAM kKeyReleased = LPARAM(3u << 30);   // previous state down, transition up
 
-bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
+bool matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
   if (filter && !(msg.hwnd == filter)) return false;
   if (filterMin == 0 && filterMax == 0) return true;
   return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-bool TakePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = State().posted;
+bool takePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
+  auto& queue = theQueue().posted;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!Matches(*it, filter, filterMin, filterMax)) continue;
+    if (!matches(*it, filter, filterMin, filterMax)) continue;
     *msg = *it;
     queue.erase(it);
     // A posted key message has no character: only input from the backend does.
-    State().lastKey = MSG{};
+    keyState().lastKey = MSG{};
     return true;
   }
   return false;
 }
 
-bool TakeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = State().input;
+bool takeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
+  auto& queue = theQueue().input;
   for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!Matches(it->msg, filter, filterMin, filterMax)) continue;
+    if (!matches(it->msg, filter, filterMin, filterMax)) continue;
     *msg = it->msg;
     // Key state follows the message retrieved last, as the program's accelerators expect.
-    State().keyModifiers = it->modifiers;
-    State().lastKey = it->msg;
-    State().lastKeyCharacter = it->character;
+    KeyState& keys = keyState();
+    keys.keyModifiers = it->modifiers;
+    keys.lastKey = it->msg;
+    keys.lastKeyCharacter = it->character;
     queue.erase(it);
     return true;
   }
   return false;
 }
 
-void QueueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uint16_t modifiers,
+void queueInput(const Window& w, UINT message, WPARAM wParam, LPARAM lParam, uint16_t modifiers,
                 char32_t character = 0) {
   MSG msg{};
   msg.hwnd = w.handle;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  State().input.push_back(QueuedInput{msg, modifiers, character});
+  theQueue().input.push_back(QueuedInput{msg, modifiers, character});
 }
 
 // The byte WM_CHAR carries for a key press: the control characters of the keys that have one, else the
 // character the backend says the key types. Ctrl and Alt make a key a command, never a character.
-bool CharacterByte(WPARAM key, char32_t character, uint16_t modifiers, unsigned char* byte) {
+bool characterByte(WPARAM key, char32_t character, uint16_t modifiers, unsigned char* byte) {
   if (modifiers & (BackendCtrl | BackendAlt)) return false;
   switch (key) {
     case VK_BACK:
@@ -74,16 +103,17 @@ bool CharacterByte(WPARAM key, char32_t character, uint16_t modifiers, unsigned 
   }
 }
 
-void HandleMouse(const BackendEvent& event) {
-  Window* w = FindByNative(event.window);
+void handleMouse(const BackendEvent& event) {
+  Window* w = findByNative(event.window);
   // A window under a modal one (or disabled by the program) takes no mouse input at all.
   if (!w || !w->visible || !w->enabled) return;
-  if (event.type == BackendEvent::MouseDown) State().altAlone = false;
+  if (event.type == BackendEvent::MouseDown) keyState().altAlone = false;
   if (event.y < w->clientY) {
     if (event.type == BackendEvent::MouseDown && event.button == 1) {
-      TrackMenuFromMouse(w->handle, event.x, event.y);
+      // The one call up from the queue: the menu mode runs its own loop on the pump below.
+      trackMenuFromMouse(w->handle, event.x, event.y);
     } else if (event.type == BackendEvent::MouseMove) {
-      SetCursor(ArrowCursor());
+      SetCursor(arrowCursor());
     }
     return;
   }
@@ -104,21 +134,21 @@ void HandleMouse(const BackendEvent& event) {
       message = event.button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
       break;
   }
-  QueueInput(*w, message, 0, point, event.modifiers);
+  queueInput(*w, message, 0, point, event.modifiers);
 }
 
-void HandleKey(const BackendEvent& event) {
-  Window* w = event.window ? FindByNative(event.window) : ActiveWindow();
+void handleKey(const BackendEvent& event) {
+  Window* w = event.window ? findByNative(event.window) : activeWindow();
   if (!w || !w->visible || !w->enabled) return;
   bool down = event.type == BackendEvent::KeyDown;
   bool alt = event.modifiers & BackendAlt;
-  UserState& s = State();
+  KeyState& s = keyState();
   if (event.key == 0) {
     // Text without a key press of its own: only its character arrives.
     s.altAlone = false;
     unsigned char byte;
-    if (down && CharacterByte(0, event.character, event.modifiers, &byte)) {
-      QueueInput(*w, WM_CHAR, byte, kKeyRepeatOnce, event.modifiers);
+    if (down && characterByte(0, event.character, event.modifiers, &byte)) {
+      queueInput(*w, WM_CHAR, byte, kKeyRepeatOnce, event.modifiers);
     }
     return;
   }
@@ -126,25 +156,25 @@ void HandleKey(const BackendEvent& event) {
   bool system = alt || event.key == VK_MENU || event.key == VK_F10;
   UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM flags = kKeyRepeatOnce | (alt ? kKeyAltHeld : 0) | (down ? 0 : kKeyReleased);
-  QueueInput(*w, message, event.key, flags, event.modifiers, down ? event.character : 0);
+  queueInput(*w, message, event.key, flags, event.modifiers, down ? event.character : 0);
 }
 
-void HandleBackendEvent(const BackendEvent& event) {
+void handleBackendEvent(const BackendEvent& event) {
   switch (event.type) {
     case BackendEvent::MouseMove:
     case BackendEvent::MouseDown:
     case BackendEvent::MouseUp:
-      HandleMouse(event);
+      handleMouse(event);
       break;
     case BackendEvent::KeyDown:
     case BackendEvent::KeyUp:
-      HandleKey(event);
+      handleKey(event);
       break;
     case BackendEvent::Close:
-      if (Window* w = FindByNative(event.window); w && w->enabled) CloseAsButton(w->handle);
+      if (Window* w = findByNative(event.window); w && w->enabled) closeAsButton(w->handle);
       break;
     case BackendEvent::Expose:
-      if (Window* w = FindByNative(event.window)) {
+      if (Window* w = findByNative(event.window)) {
         // What was uncovered is shown again and, as on any desktop, drawn again by the program: it
         // erases with the class brush and paints (WM_PAINT), so the picture never outlives the objects it
         // was drawn with.
@@ -152,58 +182,50 @@ void HandleBackendEvent(const BackendEvent& event) {
           w->surface.markDirty(event.x, event.y, event.x + event.w, event.y + event.h);
           RECT area{int16_t(event.x - w->clientX), int16_t(event.y - w->clientY),
                     int16_t(event.x + event.w - w->clientX), int16_t(event.y + event.h - w->clientY)};
-          InvalidateClient(*w, &area, true);
+          invalidateClient(*w, &area, true);
         } else {
           w->surface.markDirty(0, 0, w->surface.width, w->surface.height);
-          InvalidateClient(*w, nullptr, true);
+          invalidateClient(*w, nullptr, true);
         }
       }
       break;
     case BackendEvent::Quit:
-      State().inputEnded = true;
+      theQueue().inputEnded = true;
       break;
     case BackendEvent::FocusIn:
     case BackendEvent::FocusOut:
       // An Alt pressed before the focus moved (Alt+Tab) is no Alt alone: its release, if it ever comes,
       // must not open the menu bar.
-      State().altAlone = false;
+      keyState().altAlone = false;
       // Sent, as the focus change happens now: a key held down then will not come up in this window.
-      if (Window* w = FindByNative(event.window)) {
+      if (Window* w = findByNative(event.window)) {
         SendMessage(w->handle, event.type == BackendEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
       }
       break;
-    case BackendEvent::Readable:   // served inside WaitBackendEvent, never seen here
+    case BackendEvent::Readable:   // served inside waitBackendEvent, never seen here
       break;
   }
 }
 
 // Once no input will ever come, the windows are closed one by one, topmost first, as the close button
 // would. Returns false when every window has been asked already.
-bool CloseNextWindow() {
-  const auto order = State().zOrder;
+bool closeNextWindow() {
+  const auto order = windowRegistry().zOrder;
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    Window* w = FindWindowRecord(*it);
+    Window* w = findWindowRecord(*it);
     if (!w || w->closeRequested) continue;
     w->closeRequested = true;
-    CloseAsButton(w->handle);
+    closeAsButton(w->handle);
     return true;
   }
   return false;
 }
 
-// Every call of a window procedure goes through here, so that GetMessage knows when none is running.
-LRESULT CallWindowProcedure(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  UserState& s = State();
-  ++s.procDepth;
-  LRESULT result = proc(hwnd, message, wParam, lParam);
-  --s.procDepth;
-  return result;
-}
-
 }  // namespace
 
-bool WaitBackendEvent(BackendEvent* event) {
-  UserState& s = State();
+bool waitBackendEvent(BackendEvent* event) {
+  Queue& s = theQueue();
+  Backend* backend = currentBackend();
   if (!s.returnedEvents.empty()) {
     *event = s.returnedEvents.front();
     s.returnedEvents.pop_front();
@@ -211,8 +233,8 @@ bool WaitBackendEvent(BackendEvent* event) {
   }
   if (s.inputEnded) return false;
   for (;;) {
-    PresentAll();
-    if (!s.backend->waitEvent(s.backend->self, event) || event->type == BackendEvent::Quit) {
+    presentAll();
+    if (!backend->waitEvent(backend->self, event) || event->type == BackendEvent::Quit) {
       s.inputEnded = true;
       return false;
     }
@@ -223,10 +245,12 @@ bool WaitBackendEvent(BackendEvent* event) {
   }
 }
 
-bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
-  UserState& s = State();
+void returnBackendEvent(const BackendEvent& event) { theQueue().returnedEvents.push_front(event); }
+
+bool nextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
+  Queue& s = theQueue();
   for (;;) {
-    if (TakePosted(filter, filterMin, filterMax, msg)) return msg->message != WM_QUIT;
+    if (takePosted(filter, filterMin, filterMax, msg)) return msg->message != WM_QUIT;
     if (s.quitPosted) {
       s.quitPosted = false;
       *msg = MSG{};
@@ -234,22 +258,22 @@ bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
       msg->wParam = WPARAM(s.quitCode);
       return false;
     }
-    if (TakeInput(filter, filterMin, filterMax, msg)) return true;
+    if (takeInput(filter, filterMin, filterMax, msg)) return true;
     MSG paint{};
     paint.message = WM_PAINT;
-    if (Matches(paint, HWND(), filterMin, filterMax)) {
-      if (Window* w = WindowNeedingPaint(filter)) {
+    if (matches(paint, HWND(), filterMin, filterMax)) {
+      if (Window* w = windowNeedingPaint(filter)) {
         paint.hwnd = w->handle;
         *msg = paint;
         return true;
       }
     }
     BackendEvent event;
-    if (WaitBackendEvent(&event)) {
-      HandleBackendEvent(event);
+    if (waitBackendEvent(&event)) {
+      handleBackendEvent(event);
       continue;
     }
-    if (!CloseNextWindow()) {
+    if (!closeNextWindow()) {
       // Every window was asked to close and the program still runs: end it the ordinary way.
       *msg = MSG{};
       msg->message = WM_QUIT;
@@ -258,37 +282,13 @@ bool NextMessage(MSG* msg, HWND filter, UINT filterMin, UINT filterMax) {
   }
 }
 
-int RunModalLoop(HWND modal, int resultOnQuit) {
-  Window* w = FindWindowRecord(modal);
-  if (!w) return resultOnQuit;
-  // The record outlives its window (see UserState::destroyed), so the result can be read at the end.
-  while (!w->modalEnded && IsWindow(modal)) {
-    MSG msg;
-    if (!NextMessage(&msg, HWND(), 0, 0)) {
-      PostQuitMessage(msg.wParam);
-      return w->modalEnded ? w->modalResult : resultOnQuit;
-    }
-    DispatchMessage(&msg);
-  }
-  return w->modalEnded ? w->modalResult : resultOnQuit;
-}
-
 // Posted, not sent: the close arrives as a message of the queue, so that a modal loop sees its window end
 // (EndDialog) as soon as the message is handled instead of waiting inside for the next input.
-void CloseAsButton(HWND hwnd) { PostMessage(hwnd, WM_CLOSE, 0, 0); }
+void closeAsButton(HWND hwnd) { PostMessage(hwnd, WM_CLOSE, 0, 0); }
 
-void ResetQueue() {
-  UserState& s = State();
-  s.posted.clear();
-  s.input.clear();
-  s.returnedEvents.clear();
-  s.quitPosted = false;
-  s.quitCode = 0;
-  s.inputEnded = false;
-  s.keyModifiers = 0;
-  s.lastKey = MSG{};
-  s.lastKeyCharacter = 0;
-  s.altAlone = false;
+void resetQueue() {
+  theQueue() = Queue{};
+  resetKeys();
 }
 
 }  // namespace user
@@ -297,19 +297,19 @@ using namespace user;
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
   if (!msg) return FALSE;
-  if (!Started()) {
+  if (!started()) {
     *msg = MSG{};
     msg->message = WM_QUIT;
     return FALSE;
   }
   // Nothing can hold a destroyed window's record any more: a modal window's ends here, not at exit.
-  if (State().procDepth == 0) State().destroyed.clear();
-  return NextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
+  freeDestroyedRecords();
+  return nextMessage(msg, hwnd, filterMin, filterMax) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN || !Started()) return FALSE;
-  const UserState& s = State();
+  if (!msg || msg->message != WM_KEYDOWN || !started()) return FALSE;
+  const KeyState& s = keyState();
   // Only the key message retrieved last is known to the queue with its character.
   const MSG& last = s.lastKey;
   if (last.message != msg->message || !(last.hwnd == msg->hwnd) || last.wParam != msg->wParam ||
@@ -317,36 +317,30 @@ BOOL TranslateMessage(const MSG* msg) {
     return FALSE;
   }
   unsigned char byte;
-  if (!CharacterByte(msg->wParam, s.lastKeyCharacter, s.keyModifiers, &byte)) return FALSE;
+  if (!characterByte(msg->wParam, s.lastKeyCharacter, s.keyModifiers, &byte)) return FALSE;
   return PostMessage(msg->hwnd, WM_CHAR, byte, msg->lParam);
 }
 
 LONG DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
-  Window* w = FindWindowRecord(msg->hwnd);
+  Window* w = findWindowRecord(msg->hwnd);
   if (!w || !w->proc) return 0;
-  return CallWindowProcedure(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  return callWindowProcedure(w->proc, msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!Started() || (hwnd && !IsWindow(hwnd))) return FALSE;
+  if (!started() || (hwnd && !IsWindow(hwnd))) return FALSE;
   MSG msg{};
   msg.hwnd = hwnd;
   msg.message = message;
   msg.wParam = wParam;
   msg.lParam = lParam;
-  State().posted.push_back(msg);
+  theQueue().posted.push_back(msg);
   return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
-  if (!Started()) return;
-  State().quitPosted = true;
-  State().quitCode = exitCode;
-}
-
-LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Window* w = FindWindowRecord(hwnd);
-  if (!w || !w->proc) return 0;
-  return CallWindowProcedure(w->proc, hwnd, message, wParam, lParam);
+  if (!started()) return;
+  theQueue().quitPosted = true;
+  theQueue().quitCode = exitCode;
 }

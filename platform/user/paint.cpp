@@ -1,37 +1,53 @@
-// Painting: window and screen DCs, the invalid area with BeginPaint and EndPaint, and handing changed
-// pictures to the backend. What a DC draws is GDI's business.
+// Painting (paint.h) and its API calls: GetDC and ReleaseDC, BeginPaint and EndPaint, InvalidateRect and
+// UpdateWindow.
+#include "user/paint.h"
+
 #include <algorithm>
+#include <cassert>
 
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "user/session.h"
 
 namespace user {
 
-HDC MakeWindowDC(Window& window, bool wholePicture) {
-  POINT screen = PictureScreenOrigin(window);
+namespace {
+
+std::vector<HDC>& screenDCs() {
+  static std::vector<HDC> dcs;   // GetDC(NULL) DCs not yet released
+  return dcs;
+}
+
+}  // namespace
+
+HDC makeWindowDC(Window& window, bool wholePicture) {
+  POINT screen = pictureScreenOrigin(window);
   HDC hdc;
   if (wholePicture) {
     RECT clip{0, 0, int16_t(window.surface.width), int16_t(window.surface.height)};
-    hdc = GdiCreateSurfaceDC(&window.surface, 0, 0, clip, screen.x, screen.y);
+    hdc = gdi::createSurfaceDC(&window.surface, 0, 0, clip, screen.x, screen.y);
   } else {
     RECT clip{int16_t(window.clientX), int16_t(window.clientY), int16_t(window.clientX + window.clientWidth),
               int16_t(window.clientY + window.clientHeight)};
-    hdc = GdiCreateSurfaceDC(&window.surface, window.clientX, window.clientY, clip,
+    hdc = gdi::createSurfaceDC(&window.surface, window.clientX, window.clientY, clip,
                              screen.x + window.clientX, screen.y + window.clientY);
   }
-  if (hdc) window.dcs.push_back(hdc);
+  if (hdc) {
+    // GDI never hands out a live DC's handle again; one listed twice would be deleted twice.
+    assert(std::find(window.dcs.begin(), window.dcs.end(), hdc) == window.dcs.end());
+    window.dcs.push_back(hdc);
+  }
   return hdc;
 }
 
-void ReleaseWindowDC(Window& window, HDC hdc) {
+void releaseWindowDC(Window& window, HDC hdc) {
   auto it = std::find(window.dcs.begin(), window.dcs.end(), hdc);
   if (it == window.dcs.end()) return;
   window.dcs.erase(it);
-  GdiDeleteSurfaceDC(hdc);
+  gdi::deleteSurfaceDC(hdc);
 }
 
-void InvalidateClient(Window& window, const RECT* rect, bool erase) {
+void invalidateClient(Window& window, const RECT* rect, bool erase) {
   RECT r = rect ? *rect : RECT{0, 0, int16_t(window.clientWidth), int16_t(window.clientHeight)};
   r.left = std::max<int16_t>(r.left, 0);
   r.top = std::max<int16_t>(r.top, 0);
@@ -49,10 +65,10 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase) {
   window.eraseNeeded = window.eraseNeeded || erase;
 }
 
-void PresentAll() {
-  Backend* b = State().backend;
-  for (HWND hwnd : State().zOrder) {
-    Window* w = FindWindowRecord(hwnd);
+void presentAll() {
+  Backend* b = currentBackend();
+  for (HWND hwnd : windowRegistry().zOrder) {
+    Window* w = findWindowRecord(hwnd);
     if (!w || !w->visible || !w->surface.hasDirty()) continue;
     Surface& s = w->surface;
     for (int i = 0; i < s.dirtyAreaCount; ++i) {
@@ -63,13 +79,18 @@ void PresentAll() {
   }
 }
 
-Window* WindowNeedingPaint(HWND filter) {
-  for (HWND hwnd : State().zOrder) {
+Window* windowNeedingPaint(HWND filter) {
+  for (HWND hwnd : windowRegistry().zOrder) {
     if (filter && !(hwnd == filter)) continue;
-    Window* w = FindWindowRecord(hwnd);
+    Window* w = findWindowRecord(hwnd);
     if (w && w->visible && w->invalid) return w;
   }
   return nullptr;
+}
+
+void resetPaint() {
+  for (HDC hdc : screenDCs()) gdi::deleteSurfaceDC(hdc);
+  screenDCs().clear();
 }
 
 }  // namespace user
@@ -77,39 +98,39 @@ Window* WindowNeedingPaint(HWND filter) {
 using namespace user;
 
 HDC GetDC(HWND hwnd) {
-  if (!Started()) return HDC();
+  if (!started()) return HDC();
   if (faults::Injected("GetDC")) return HDC();
   if (!hwnd) {
-    const PlatformOptions& o = State().options;
-    HDC hdc = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, int16_t(o.screenWidth), int16_t(o.screenHeight)},
+    const PlatformOptions& o = currentSession().options;
+    HDC hdc = gdi::createSurfaceDC(nullptr, 0, 0, RECT{0, 0, int16_t(o.screenWidth), int16_t(o.screenHeight)},
                                  0, 0);
-    if (hdc) State().screenDCs.push_back(hdc);
+    if (hdc) screenDCs().push_back(hdc);
     return hdc;
   }
-  Window* w = FindWindowRecord(hwnd);
-  return w ? MakeWindowDC(*w, false) : HDC();
+  Window* w = findWindowRecord(hwnd);
+  return w ? makeWindowDC(*w, false) : HDC();
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
-  if (!Started() || !hdc) return 0;
+  if (!started() || !hdc) return 0;
   if (!hwnd) {
-    auto& screen = State().screenDCs;
+    auto& screen = screenDCs();
     auto it = std::find(screen.begin(), screen.end(), hdc);
     if (it == screen.end()) return 0;
     screen.erase(it);
-    GdiDeleteSurfaceDC(hdc);
+    gdi::deleteSurfaceDC(hdc);
     return 1;
   }
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w || std::find(w->dcs.begin(), w->dcs.end(), hdc) == w->dcs.end()) return 0;
-  ReleaseWindowDC(*w, hdc);
+  releaseWindowDC(*w, hdc);
   return 1;
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!ps) return HDC();
   *ps = PAINTSTRUCT{};
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return HDC();
   RECT area = w->invalid ? w->invalidRect
                          : RECT{0, 0, int16_t(w->clientWidth), int16_t(w->clientHeight)};
@@ -117,7 +138,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   // Validated before anything is drawn, so that whatever the handler invalidates again is kept.
   w->invalid = false;
   w->eraseNeeded = false;
-  HDC hdc = MakeWindowDC(*w, false);
+  HDC hdc = makeWindowDC(*w, false);
   ps->hdc = hdc;
   ps->rcPaint = area;
   if (erase && hdc) {
@@ -125,7 +146,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     // fErase tells the program that the background is still to be erased.
     ps->fErase = SendMessage(hwnd, WM_ERASEBKGND, hdc.value, 0) ? FALSE : TRUE;
     // A WM_ERASEBKGND the program sends itself later erases the whole client area.
-    if (Window* still = FindWindowRecord(hwnd)) {
+    if (Window* still = findWindowRecord(hwnd)) {
       still->eraseRect = RECT{0, 0, int16_t(still->clientWidth), int16_t(still->clientHeight)};
     }
   }
@@ -133,22 +154,22 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 }
 
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  Window* w = FindWindowRecord(hwnd);
-  if (w && ps) ReleaseWindowDC(*w, ps->hdc);
+  Window* w = findWindowRecord(hwnd);
+  if (w && ps) releaseWindowDC(*w, ps->hdc);
 }
 
 void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
-  if (!Started()) return;
+  if (!started()) return;
   if (!hwnd) {
-    for (HWND each : State().zOrder) {
-      if (Window* w = FindWindowRecord(each)) InvalidateClient(*w, rect, erase);
+    for (HWND each : windowRegistry().zOrder) {
+      if (Window* w = findWindowRecord(each)) invalidateClient(*w, rect, erase);
     }
     return;
   }
-  if (Window* w = FindWindowRecord(hwnd)) InvalidateClient(*w, rect, erase);
+  if (Window* w = findWindowRecord(hwnd)) invalidateClient(*w, rect, erase);
 }
 
 void UpdateWindow(HWND hwnd) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (w && w->visible && w->invalid) SendMessage(hwnd, WM_PAINT, 0, 0);
 }

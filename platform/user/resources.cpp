@@ -6,7 +6,7 @@
 
 #include "fault_points.h"
 #include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "user/resources.h"
 
 namespace user {
 
@@ -17,11 +17,11 @@ const ResourceSet* g_resources = nullptr;
 
 }  // namespace
 
-const ResourceSet* Resources() { return g_resources; }
+const ResourceSet* resources() { return g_resources; }
 
-bool IsModuleInstance(HINSTANCE instance) { return instance && instance == KernelInstance(); }
+bool isModuleInstance(HINSTANCE instance) { return instance && instance == KernelInstance(); }
 
-bool NameMatches(const char* resourceName, UINT resourceId, LPCSTR wanted) {
+bool nameMatches(const char* resourceName, UINT resourceId, LPCSTR wanted) {
   if (!wanted) return false;
   if (IS_INTRESOURCE(wanted)) return !resourceName && resourceId == UINT(uintptr_t(wanted));
   return resourceName && strcasecmp(resourceName, wanted) == 0;
@@ -37,8 +37,8 @@ int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int maxChars) {
   if (!buffer || maxChars <= 0) return 0;
   buffer[0] = '\0';
   if (faults::Injected("LoadString")) return 0;
-  const ResourceSet* set = Resources();
-  if (!IsModuleInstance(instance) || !set) return 0;
+  const ResourceSet* set = resources();
+  if (!isModuleInstance(instance) || !set) return 0;
   for (int i = 0; i < set->stringCount; ++i) {
     const StringResource& s = set->strings[i];
     if (s.id != id || !s.text) continue;

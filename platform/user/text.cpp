@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "gdi/gdi_internal.h"
-#include "user/user_internal.h"
+#include "user/text.h"
 
 namespace user {
 
@@ -12,9 +12,9 @@ namespace {
 // A DC that draws nothing, for measuring only.
 class MeasuringDC {
  public:
-  MeasuringDC() : hdc_(GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0)) {}
+  MeasuringDC() : hdc_(gdi::createSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0)) {}
   ~MeasuringDC() {
-    if (hdc_) GdiDeleteSurfaceDC(hdc_);
+    if (hdc_) gdi::deleteSurfaceDC(hdc_);
   }
   MeasuringDC(const MeasuringDC&) = delete;
   MeasuringDC& operator=(const MeasuringDC&) = delete;
@@ -26,7 +26,7 @@ class MeasuringDC {
 
 }  // namespace
 
-const TEXTMETRIC& SystemFontMetrics() {
+const TEXTMETRIC& systemFontMetrics() {
   static TEXTMETRIC metrics{};
   if (metrics.tmHeight <= 0) {
     MeasuringDC dc;
@@ -37,7 +37,7 @@ const TEXTMETRIC& SystemFontMetrics() {
   return metrics;
 }
 
-int TextWidth(const std::string& text) {
+int systemTextWidth(const std::string& text) {
   if (text.empty()) return 0;
   MeasuringDC dc;
   if (!dc.get()) return 0;
@@ -47,7 +47,7 @@ int TextWidth(const std::string& text) {
   return rect.right - rect.left;
 }
 
-std::string StripMnemonic(const std::string& text) {
+std::string stripMnemonic(const std::string& text) {
   std::string plain;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '&' && i + 1 < text.size()) ++i;
@@ -56,7 +56,7 @@ std::string StripMnemonic(const std::string& text) {
   return plain;
 }
 
-char MnemonicOf(const std::string& text) {
+char mnemonicOf(const std::string& text) {
   for (size_t i = 0; i + 1 < text.size(); ++i) {
     if (text[i] != '&') continue;
     if (text[i + 1] == '&') {

@@ -38,11 +38,11 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--mono")) mono = true;
     if (!std::strcmp(argv[i], "--scale") && i + 1 < argc) scale = std::atoi(argv[++i]);
   }
-  GdiSetScreen(mono ? 2 : 16, 1024, 768);
+  gdi::setScreen(mono ? 2 : 16, 1024, 768);
 
   const int columns = 6, width = 10 + columns * 6 * kCharWidth, height = 40 + 2 * kRowPitch + kKeyHeight;
   Surface surface(width, height);
-  HDC window = GdiCreateSurfaceDC(&surface, 0, 0, RECT{0, 0, int16_t(width), int16_t(height)}, 200, 100);
+  HDC window = gdi::createSurfaceDC(&surface, 0, 0, RECT{0, 0, int16_t(width), int16_t(height)}, 200, 100);
 
   const uint8_t checker[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
   HBRUSH background;

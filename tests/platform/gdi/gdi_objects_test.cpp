@@ -5,7 +5,7 @@
 namespace {
 
 TEST_F(GdiTest, ScreenDcHasSystemFontMetrics) {
-  HDC screen = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0);
+  HDC screen = gdi::createSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0);
   ASSERT_TRUE(screen);
   TEXTMETRIC tm{};
   ASSERT_TRUE(GetTextMetrics(screen, &tm));
@@ -33,12 +33,12 @@ TEST_F(GdiTest, OemFixedFontMetrics) {
 }
 
 TEST_F(GdiTest, DeviceCapsFollowTheScreen) {
-  HDC screen = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0);
+  HDC screen = gdi::createSurfaceDC(nullptr, 0, 0, RECT{0, 0, 0, 0}, 0, 0);
   EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), 16);
   EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 1024);
   EXPECT_EQ(GetDeviceCaps(screen, VERTRES), 768);
   EXPECT_EQ(GetDeviceCaps(screen, -1), 0);
-  GdiSetScreen(2, 800, 600);
+  gdi::setScreen(2, 800, 600);
   EXPECT_EQ(GetDeviceCaps(screen, NUMCOLORS), 2);
   EXPECT_EQ(GetDeviceCaps(CreateCompatibleDC(screen), HORZRES), 800);
   EXPECT_EQ(GetDeviceCaps(HDC(uint16_t(0xBEEF)), NUMCOLORS), 0);
@@ -81,7 +81,7 @@ TEST_F(GdiTest, MemoryDcStartsWithOneMonochromePixel) {
   ASSERT_TRUE(memory);
   Surface* surface = nullptr;
   RECT clip{};
-  ASSERT_TRUE(GdiTarget(memory, &surface, nullptr, nullptr, &clip));
+  ASSERT_TRUE(gdi::dcTarget(memory, &surface, nullptr, nullptr, &clip));
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->width, 1);
   EXPECT_EQ(surface->height, 1);
@@ -93,7 +93,7 @@ TEST_F(GdiTest, MemoryDcStartsWithOneMonochromePixel) {
   ASSERT_TRUE(initial);
   EXPECT_FALSE(DeleteObject(initial));   // it is every memory DC's starting bitmap
   int originX = -1, originY = -1;
-  ASSERT_TRUE(GdiTarget(memory, &surface, &originX, &originY, &clip));
+  ASSERT_TRUE(gdi::dcTarget(memory, &surface, &originX, &originY, &clip));
   EXPECT_EQ(surface->width, 5);
   EXPECT_FALSE(surface->monochrome);
   EXPECT_EQ(surface->at(4, 2), kBlack);
@@ -104,19 +104,19 @@ TEST_F(GdiTest, MemoryDcStartsWithOneMonochromePixel) {
 
 TEST_F(GdiTest, SurfaceDcReportsItsTarget) {
   Surface surface(20, 10);
-  HDC dc = GdiCreateSurfaceDC(&surface, 3, 4, RECT{2, 2, 30, 8}, 100, 200);
+  HDC dc = gdi::createSurfaceDC(&surface, 3, 4, RECT{2, 2, 30, 8}, 100, 200);
   Surface* target = nullptr;
   int originX = 0, originY = 0;
   RECT clip{};
-  ASSERT_TRUE(GdiTarget(dc, &target, &originX, &originY, &clip));
+  ASSERT_TRUE(gdi::dcTarget(dc, &target, &originX, &originY, &clip));
   EXPECT_EQ(target, &surface);
   EXPECT_EQ(originX, 3);
   EXPECT_EQ(originY, 4);
   EXPECT_EQ(clip.left, 2);
   EXPECT_EQ(clip.right, 20);   // cut to the surface
   EXPECT_EQ(clip.bottom, 8);
-  GdiDeleteSurfaceDC(dc);
-  EXPECT_FALSE(GdiTarget(dc, &target, &originX, &originY, &clip));
+  gdi::deleteSurfaceDC(dc);
+  EXPECT_FALSE(gdi::dcTarget(dc, &target, &originX, &originY, &clip));
 }
 
 TEST_F(GdiTest, BitmapIsInOneDcAtATime) {
@@ -163,7 +163,7 @@ TEST_F(GdiTest, DeletingDcReleasesWhatItHeld) {
   EXPECT_FALSE(DeleteDC(window));   // a window's DC goes back through USER
   EXPECT_TRUE(DeleteDC(memory));
   EXPECT_FALSE(DeleteDC(memory));
-  GdiDeleteSurfaceDC(window);
+  gdi::deleteSurfaceDC(window);
   EXPECT_TRUE(DeleteObject(bitmap));
   EXPECT_TRUE(DeleteObject(brush));
 }
@@ -177,7 +177,7 @@ TEST_F(GdiTest, MonochromeBitmapFromPaddedBits) {
   HDC memory = CreateCompatibleDC(HDC());
   SelectObject(memory, bitmap);
   Surface* surface = nullptr;
-  ASSERT_TRUE(GdiTarget(memory, &surface, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(gdi::dcTarget(memory, &surface, nullptr, nullptr, nullptr));
   EXPECT_TRUE(surface->monochrome);
   EXPECT_EQ(Picture(*surface), Rows({".###############.", "#...............#"}));
 }

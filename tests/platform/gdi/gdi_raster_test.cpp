@@ -43,7 +43,7 @@ TEST_P(PatternAlignment, MarkSitsAtTheBrushOrigin) {
   const Alignment& c = GetParam();
   Surface surface(10, 4, kGrey);
   RECT clip{0, 0, 10, 4};
-  HDC dc = GdiCreateSurfaceDC(&surface, c.originX, c.originY, clip, c.screenX, c.screenY);
+  HDC dc = gdi::createSurfaceDC(&surface, c.originX, c.originY, clip, c.screenX, c.screenY);
   SelectObject(dc, PatternBrush(kCornerBits));
   SetTextColor(dc, RGB(0, 0, 255));    // 0 bits
   SetBkColor(dc, RGB(255, 0, 0));      // 1 bits
@@ -77,7 +77,7 @@ TEST_F(GdiTest, PatternInMemoryDcAlignsToTheBitmap) {
   ASSERT_TRUE(UnrealizeObject(GetStockObject(WHITE_BRUSH)));
   PatBlt(memory, 0, 0, 4, 3, PATCOPY);
   Surface* surface = nullptr;
-  GdiTarget(memory, &surface, nullptr, nullptr, nullptr);
+  gdi::dcTarget(memory, &surface, nullptr, nullptr, nullptr);
   EXPECT_EQ(Picture(*surface), Rows({"...#", ".###", "####"}));
 }
 
@@ -112,7 +112,7 @@ TEST_F(GdiTest, PatBltWithNullBrushDrawsNothing) {
 TEST_F(GdiTest, PatBltClipsAndMarksDirty) {
   Surface surface(8, 6, kGrey);
   // Device (0, 0) at surface (1, 1); drawing is clipped to surface x 2..5, y 0..3.
-  HDC dc = GdiCreateSurfaceDC(&surface, 1, 1, RECT{2, 0, 6, 4}, 0, 0);
+  HDC dc = gdi::createSurfaceDC(&surface, 1, 1, RECT{2, 0, 6, 4}, 0, 0);
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   ASSERT_TRUE(PatBlt(dc, 3, 4, -5, -3, PATCOPY));   // device x -2..2, y 1..3
   EXPECT_EQ(Picture(surface, {{kGrey, 'g'}}),
@@ -124,7 +124,7 @@ TEST_F(GdiTest, PatBltClipsAndMarksDirty) {
 }
 
 TEST_F(GdiTest, MonochromeScreenDrawsSolidColoursBlackOrWhite) {
-  GdiSetScreen(2, 640, 480);
+  gdi::setScreen(2, 640, 480);
   Surface surface(2, 1, kGrey);
   HDC dc = surfaceDC(surface);
   SelectObject(dc, CreateSolidBrush(RGB(130, 0, 16)));   // the program's dark red
@@ -210,10 +210,10 @@ TEST_F(GdiTest, RoundRectWithoutEllipseIsRectangle) {
 std::vector<bool> ShapeMask(int width, int height, int ew, int eh) {
   Surface surface(width + 2, height + 2, kWhite);
   RECT clip{0, 0, int16_t(surface.width), int16_t(surface.height)};
-  HDC dc = GdiCreateSurfaceDC(&surface, 0, 0, clip, 0, 0);
+  HDC dc = gdi::createSurfaceDC(&surface, 0, 0, clip, 0, 0);
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   RoundRect(dc, 1, 1, width + 1, height + 1, ew, eh);
-  GdiDeleteSurfaceDC(dc);
+  gdi::deleteSurfaceDC(dc);
   std::vector<bool> mask;
   for (uint32_t pixel : surface.pixels) mask.push_back(pixel == kBlack);
   return mask;
@@ -297,7 +297,7 @@ TEST_F(GdiTest, Rop2ModesOnTheInterior) {
 
 TEST_F(GdiTest, ShapesClipToTheDc) {
   Surface surface(6, 4, kGrey);
-  HDC dc = GdiCreateSurfaceDC(&surface, 0, 0, RECT{0, 0, 3, 4}, 0, 0);
+  HDC dc = gdi::createSurfaceDC(&surface, 0, 0, RECT{0, 0, 3, 4}, 0, 0);
   ASSERT_TRUE(Rectangle(dc, 1, 0, 6, 4));
   EXPECT_EQ(Picture(surface, {{kGrey, 'g'}}), Rows({"g##ggg", "g#.ggg", "g#.ggg", "g##ggg"}));
   EXPECT_EQ(surface.dirtyRight, 3);
@@ -305,7 +305,7 @@ TEST_F(GdiTest, ShapesClipToTheDc) {
 
 // A DC with no surface (the screen's) accepts drawing and changes nothing.
 TEST_F(GdiTest, ScreenDcDrawsNothing) {
-  HDC screen = GdiCreateSurfaceDC(nullptr, 0, 0, RECT{0, 0, 100, 100}, 0, 0);
+  HDC screen = gdi::createSurfaceDC(nullptr, 0, 0, RECT{0, 0, 100, 100}, 0, 0);
   EXPECT_TRUE(PatBlt(screen, 0, 0, 10, 10, PATCOPY));
   EXPECT_TRUE(Rectangle(screen, 0, 0, 10, 10));
   EXPECT_FALSE(BitBlt(CreateCompatibleDC(screen), 0, 0, 1, 1, screen, 0, 0, SRCCOPY));
@@ -319,7 +319,7 @@ class BitBltTest : public GdiTest {
     HDC memory = CreateCompatibleDC(HDC());
     SelectObject(memory, CreateCompatibleBitmap(HDC(), width, height));
     Surface* surface = nullptr;
-    GdiTarget(memory, &surface, nullptr, nullptr, nullptr);
+    gdi::dcTarget(memory, &surface, nullptr, nullptr, nullptr);
     int y = 0;
     for (const char* row : rows) {
       for (int x = 0; x < width; ++x) surface->at(x, y) = row[x] == '#' ? kBlack : row[x] == 'R' ? kRed : kWhite;
@@ -332,7 +332,7 @@ class BitBltTest : public GdiTest {
 TEST_F(BitBltTest, ColourToColourWithOffsets) {
   HDC source = ColourSource({"R..#", ".R#.", "..R."});
   Surface surface(5, 3, kGrey);
-  HDC dc = GdiCreateSurfaceDC(&surface, 1, 0, RECT{0, 0, 5, 3}, 0, 0);
+  HDC dc = gdi::createSurfaceDC(&surface, 1, 0, RECT{0, 0, 5, 3}, 0, 0);
   ASSERT_TRUE(BitBlt(dc, 0, 1, 3, 2, source, 1, 0, SRCCOPY));
   EXPECT_EQ(Picture(surface, {{kGrey, 'g'}, {kRed, 'R'}}), Rows({"ggggg", "g..#g", "gR#.g"}));
   EXPECT_EQ(surface.dirtyLeft, 1);
@@ -361,14 +361,14 @@ TEST_F(BitBltTest, MonochromeSourceTakesDestinationColours) {
 TEST_F(BitBltTest, ColourToMonochromeIsNearestBlackOrWhite) {
   HDC source = ColourSource({"R.#"});
   Surface* colour = nullptr;
-  GdiTarget(source, &colour, nullptr, nullptr, nullptr);
+  gdi::dcTarget(source, &colour, nullptr, nullptr, nullptr);
   colour->at(0, 0) = 0xFFFF00;   // yellow: light
   colour->at(1, 0) = 0x820010;   // dark red: dark
   HDC target = CreateCompatibleDC(HDC());
   SelectObject(target, CreateBitmap(3, 1, 1, 1, nullptr));
   ASSERT_TRUE(BitBlt(target, 0, 0, 3, 1, source, 0, 0, SRCCOPY));
   Surface* mono = nullptr;
-  GdiTarget(target, &mono, nullptr, nullptr, nullptr);
+  gdi::dcTarget(target, &mono, nullptr, nullptr, nullptr);
   EXPECT_EQ(Picture(*mono), Rows({".##"}));
 }
 
@@ -376,7 +376,7 @@ TEST_F(BitBltTest, OverlappingCopyWithinOneSurface) {
   HDC dc = ColourSource({"#R..", "...."});
   ASSERT_TRUE(BitBlt(dc, 1, 0, 3, 1, dc, 0, 0, SRCCOPY));
   Surface* surface = nullptr;
-  GdiTarget(dc, &surface, nullptr, nullptr, nullptr);
+  gdi::dcTarget(dc, &surface, nullptr, nullptr, nullptr);
   EXPECT_EQ(Picture(*surface, {{kRed, 'R'}}), Rows({"##R.", "...."}));
 }
 

@@ -44,7 +44,7 @@ TEST_P(RasterModes, InteriorFollowsTheTruthTable) {
     SelectObject(dc, c.monochrome ? CreateBitmap(kWidth, kHeight, 1, 1, nullptr)
                                   : CreateCompatibleBitmap(HDC(), kWidth, kHeight));
     Surface* surface = nullptr;
-    GdiTarget(dc, &surface, nullptr, nullptr, nullptr);
+    gdi::dcTarget(dc, &surface, nullptr, nullptr, nullptr);
     for (int i = 0; i < kWidth * kHeight; ++i)
       surface->pixels[size_t(i)] = c.monochrome ? Mono(Scrambled(i)) : Scrambled(i);
     const std::vector<uint32_t> before = surface->pixels;
@@ -93,7 +93,7 @@ TEST_F(GdiTest, CopiesWithinOnePictureInEveryDirection) {
         SelectObject(dc, monochrome ? CreateBitmap(kWidth, kHeight, 1, 1, nullptr)
                                     : CreateCompatibleBitmap(HDC(), kWidth, kHeight));
         Surface* surface = nullptr;
-        GdiTarget(dc, &surface, nullptr, nullptr, nullptr);
+        gdi::dcTarget(dc, &surface, nullptr, nullptr, nullptr);
         for (int i = 0; i < kWidth * kHeight; ++i)
           surface->pixels[size_t(i)] = monochrome ? Mono(Scrambled(i)) : Scrambled(i);
         const Surface before = *surface;

@@ -20,15 +20,15 @@ constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
 class GdiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GdiReset();
-    GdiSetScreen(16, 1024, 768);
+    gdi::reset();
+    gdi::setScreen(16, 1024, 768);
   }
-  void TearDown() override { GdiReset(); }
+  void TearDown() override { gdi::reset(); }
 
   // A DC on `surface` with device (0, 0) at surface (0, 0), clipped to the whole surface.
   HDC surfaceDC(Surface& surface, int screenX = 0, int screenY = 0) {
     RECT clip{0, 0, int16_t(surface.width), int16_t(surface.height)};
-    return GdiCreateSurfaceDC(&surface, 0, 0, clip, screenX, screenY);
+    return gdi::createSurfaceDC(&surface, 0, 0, clip, screenX, screenY);
   }
 };
 

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextTest, DcClipHoldsEvenWithNoClip) {
   Surface small(30, 20, kGrey);
-  HDC clipped = GdiCreateSurfaceDC(&small, 0, 0, RECT{0, 0, 10, 20}, 0, 0);
+  HDC clipped = gdi::createSurfaceDC(&small, 0, 0, RECT{0, 0, 10, 20}, 0, 0);
   RECT rect{0, 0, 30, 20};
   DrawText(clipped, "0.5", -1, &rect, DT_LEFT | DT_NOCLIP | DT_SINGLELINE);
   EXPECT_EQ(PaintedBox(small, kGrey), (Box{0, 0, 10, 16}));
@@ -101,7 +101,7 @@ TEST_F(TextTest, DcClipHoldsEvenWithNoClip) {
 
 TEST_F(TextTest, DeviceOriginShiftsText) {
   Surface shifted(40, 30, kGrey);
-  HDC offset = GdiCreateSurfaceDC(&shifted, 5, 7, RECT{0, 0, 40, 30}, 0, 0);
+  HDC offset = gdi::createSurfaceDC(&shifted, 5, 7, RECT{0, 0, 40, 30}, 0, 0);
   RECT rect{0, 0, 18, 16};
   DrawText(offset, "0.5", -1, &rect, DT_LEFT | DT_SINGLELINE);
   EXPECT_EQ(PaintedBox(shifted, kGrey), (Box{5, 7, 23, 23}));
@@ -170,12 +170,12 @@ TEST_F(TextTest, PrefixUnderlinesAndEscapes) {
 std::string GlyphPicture(HGDIOBJ font, unsigned char code) {
   Surface surface(16, 16, kWhite);
   RECT clip{0, 0, 16, 16};
-  HDC dc = GdiCreateSurfaceDC(&surface, 0, 0, clip, 0, 0);
+  HDC dc = gdi::createSurfaceDC(&surface, 0, 0, clip, 0, 0);
   SelectObject(dc, font);
   const char text[2] = {char(code), 0};
   RECT rect = clip;
   DrawText(dc, text, 1, &rect, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
-  GdiDeleteSurfaceDC(dc);
+  gdi::deleteSurfaceDC(dc);
   return Count(surface, kBlack) ? Picture(surface) : std::string();
 }
 

@@ -46,14 +46,14 @@ class SharedObjectsTest : public ::testing::Test {
   // The colour a brush paints a 1 x 1 surface with, or nothing when it cannot be selected.
   static std::optional<uint32_t> paints(HBRUSH brush) {
     Surface surface(1, 1, 0x010203);
-    HDC dc = GdiCreateSurfaceDC(&surface, 0, 0, RECT{0, 0, 1, 1}, 0, 0);
+    HDC dc = gdi::createSurfaceDC(&surface, 0, 0, RECT{0, 0, 1, 1}, 0, 0);
     std::optional<uint32_t> colour;
     if (SelectObject(dc, brush)) {
       PatBlt(dc, 0, 0, 1, 1, PATCOPY);
       colour = surface.at(0, 0);
       SelectObject(dc, GetStockObject(WHITE_BRUSH));
     }
-    GdiDeleteSurfaceDC(dc);
+    gdi::deleteSurfaceDC(dc);
     return colour;
   }
 

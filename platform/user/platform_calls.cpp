@@ -1,37 +1,33 @@
-// The host side: starting and stopping the platform on a backend, and the queries drivers and tests
-// make about native windows.
+// The calls of platform.h: starting and stopping the platform on a backend, and the queries drivers and
+// tests make about native windows. It stands above every other part of USER, which it starts and resets.
 #include <algorithm>
+#include <cassert>
 
 #include "codepage.h"
 #include "fault_points.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/module_registry.h"
-#include "user/user_internal.h"
-
-namespace user {
-
-namespace {
-
-UserState g_state;
-bool g_started = false;
-
-}  // namespace
-
-UserState& State() { return g_state; }
-bool Started() { return g_started; }
-
-}  // namespace user
+#include "user/clipboard.h"
+#include "user/cursor_icon.h"
+#include "user/menu_resources.h"
+#include "user/message_queue.h"
+#include "user/paint.h"
+#include "user/session.h"
+#include "user/window_class.h"
+#include "user/window_registry.h"
 
 using namespace user;
 
 HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
-  if (g_started) PlatformStop();
+  if (started()) PlatformStop();
   if (!backend) return HINSTANCE();
-  g_state.backend = backend;
-  g_state.options = options;
-  g_started = true;
-  GdiSetScreen(options.numColours, options.screenWidth, options.screenHeight);
+  // Every slot but watchFd is required: the platform calls them without looking.
+  assert(backend->createWindow && backend->destroyWindow && backend->showWindow && backend->present &&
+         backend->setCursor && backend->setIcon && backend->waitEvent && backend->getClipboardText &&
+         backend->setClipboardText && backend->clearClipboard && backend->windowPosition);
+  currentSession() = Session{backend, options, true};
+  gdi::setScreen(options.numColours, options.screenWidth, options.screenHeight);
   FdWatcher watcher;
   if (backend->watchFd) watcher = [backend](int fd, bool watch) { backend->watchFd(backend->self, fd, watch); };
   HINSTANCE instance = KernelStartInstance(options.desktop, std::move(watcher));
@@ -39,7 +35,7 @@ HINSTANCE PlatformStart(Backend* backend, const PlatformOptions& options) {
   // makes this start a first instance, which registers them anew.
   if (kernel::ModuleRegistry* module = KernelPreviousInstance() ? KernelModule() : nullptr) {
     auto classes = module->classes();
-    auto usable = [](const auto& c) { return ClassFrom(c.first, c.second).has_value(); };
+    auto usable = [](const auto& c) { return classFrom(c.first, c.second).has_value(); };
     if (!std::all_of(classes.begin(), classes.end(), usable))
       KernelStartAsFirst("a window class of the running instances does not check out");
   }
@@ -50,39 +46,39 @@ HINSTANCE PlatformPreviousInstance() { return KernelPreviousInstance(); }
 
 PlatformModuleState PlatformModule() {
   PlatformModuleState state;
-  if (!g_started) return state;
+  if (!started()) return state;
   if (kernel::ModuleRegistry* module = KernelModule()) {
     state.instances = module->liveCount();
     state.sharedObjects = int(module->objectHandles().value_or(std::vector<uint16_t>{}).size());
   } else {
     state.instances = 1;
-    state.sharedObjects = GdiLocalSharedObjects();
+    state.sharedObjects = gdi::localSharedObjects();
   }
   return state;
 }
 
 void PlatformStop() {
-  if (!g_started) return;
-  DestroyAllWindowsSilently();
-  for (HDC hdc : g_state.screenDCs) GdiDeleteSurfaceDC(hdc);
-  ResetQueue();
-  ResetClipboard();
-  ResetMenus();
-  ResetCursorsAndIcons();
-  GdiReset();
+  if (!started()) return;
+  destroyAllWindowsSilently();
+  resetPaint();
+  resetQueue();
+  resetClipboard();
+  resetMenus();
+  resetCursorsAndIcons();
+  gdi::reset();
   KernelReset();
   faults::Reset();
-  g_state = UserState{};
-  g_started = false;
+  resetClasses();
+  currentSession() = Session{};
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
 
 PlatformCounts PlatformLiveCounts() {
   PlatformCounts counts;
-  counts.windows = int(g_state.windows.size());
-  counts.windowRecords = counts.windows + int(g_state.destroyed.size());
-  counts.gdiObjects = GdiLiveObjects();
+  counts.windows = int(windowRegistry().windows.size());
+  counts.windowRecords = counts.windows + int(windowRegistry().destroyed.size());
+  counts.gdiObjects = gdi::liveObjects();
   counts.localBlocks = KernelLocalBlocks();
   counts.globalBlocks = KernelGlobalBlocks();
   return counts;
@@ -97,12 +93,12 @@ bool PlatformFailCall(const char* function, int nth) {
 std::string PlatformValidUtf8(std::string_view text) { return codepage::ValidUtf8(text); }
 
 HWND PlatformWindowOf(int native) {
-  Window* w = FindByNative(native);
+  Window* w = findByNative(native);
   return w ? w->handle : HWND();
 }
 
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY) {
-  Window* w = FindWindowRecord(hwnd);
+  Window* w = findWindowRecord(hwnd);
   if (!w) return 0;
   if (clientX) *clientX = w->clientX;
   if (clientY) *clientY = w->clientY;
