@@ -17,7 +17,7 @@ tarball=$("$src/scripts/dist" "$work")
 [[ "$tarball" == "$work/tallix-$version.tar.gz" && -f "$tarball" ]] || fail "scripts/dist wrote $tarball"
 
 listing=$(tar -tzf "$tarball")
-[[ "$(git -C "$src" ls-files | wc -l)" -eq "$(grep -vc '/$' <<<"$listing")" ]] ||
+[[ "$(git -C "$src" ls-tree -r --name-only HEAD | wc -l)" -eq "$(grep -vc '/$' <<<"$listing")" ]] ||
   fail "the tarball does not hold exactly the committed files"
 if grep -E "^tallix-$version/(\.git/|build[^/]*/)" <<<"$listing" | head -1 | grep -q .; then
   fail "the tarball holds git metadata or build products"
