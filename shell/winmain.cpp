@@ -1,6 +1,6 @@
 // Start-up: the screen objects, the shared objects of the first instance (or those taken over from a
 // running one), the window class, the main window and the message loop.
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 #include "shell/geometry.h"
 #include "shell/kept_state.h"

@@ -20,7 +20,7 @@
 #include "resources/resources.h"
 #include "script_driver.h"
 #include "shell/geometry.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 namespace {
 

@@ -1,7 +1,14 @@
-// Key centres from the shell's keypad geometry.
-#include "key_centre.h"
+// The parts of the face that belong to no one file of the shell: the options' setter and the key centres.
+#include "shell/face.h"
 
 #include "shell/geometry.h"
+#include "shell/keyboard.h"
+#include "shell/kept_state.h"
+
+void SetShellOptions(ShellOptions options) {
+  KeyboardEntry = options.keyboardEntry ? 1 : 0;
+  KeepStateThrough(std::move(options.restoreState), std::move(options.keepState));
+}
 
 std::optional<POINT> KeyCentre(int keyCode) {
   if (keyCode < 100 || keyCode > 153 || keyCode == 113) return std::nullopt;

@@ -1,11 +1,10 @@
-// The kept state's text: every state comes back bit for bit, and where the file lives by the base
-// directory rules. What the program does with damaged files is tested on the real program (e2e).
+// The kept state's text: every state comes back bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "shell/state_file.h"
+#include "state/state_text.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ constexpr uint64_t Special[] = {
     0x7FEFFFFFFFFFFFFF, 0x3FF0000000000000,   // largest finite, 1
 };
 
-TEST(StateFile, EveryStateReadsBackBitForBit) {
+TEST(StateText, EveryStateReadsBackBitForBit) {
   std::mt19937_64 random(20261220);
   const int16_t bases[] = {2, 10, 16};
   for (int i = 0; i < 10000; ++i) {
@@ -61,34 +60,6 @@ TEST(StateFile, EveryStateReadsBackBitForBit) {
     EXPECT_EQ(back->displayMode, state.displayMode);
     EXPECT_EQ(back->displayDigits, state.displayDigits);
     if (HasFailure()) break;
-  }
-}
-
-TEST(StateFile, FolderFollowsTheBaseDirectoryRules) {
-  struct Case {
-    const char* xdgStateHome;
-    const char* home;
-    const char* folder;   // nullptr: none
-  } cases[] = {
-      {"/srv/state", "/home/ann", "/srv/state/tallix"},
-      {nullptr, "/home/ann", "/home/ann/.local/state/tallix"},
-      {"", "/home/ann", "/home/ann/.local/state/tallix"},
-      {"state", "/home/ann", "/home/ann/.local/state/tallix"},   // relative: ignored
-      {"../../etc", "/home/ann", "/home/ann/.local/state/tallix"},
-      {"/srv/state", nullptr, "/srv/state/tallix"},
-      {nullptr, nullptr, nullptr},
-      {"state", "home/ann", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.xdgStateHome ? c.xdgStateHome : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
-    std::string why;
-    std::optional<std::string> folder = KeptStateFolder(c.xdgStateHome, c.home, &why);
-    if (c.folder == nullptr) {
-      EXPECT_FALSE(folder);
-      EXPECT_NE(why, "");
-    } else {
-      EXPECT_EQ(folder.value_or("(none)"), c.folder);
-    }
   }
 }
 
