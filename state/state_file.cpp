@@ -2,17 +2,15 @@
 // is what is read and replaced.
 #include "state/state_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -43,38 +41,6 @@ bool MakeFolders(const std::string& folder, std::string* why) {
     }
   }
   return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
-constexpr char TemporaryPrefix[] = "state.tmp.";
-
-// Temporary files of writers that were killed before their rename: a name whose process is gone.
-void RemoveAbandonedTemporaries(int dirFd) {
-  int listFd = ::dup(dirFd);
-  DIR* list = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-  if (list == nullptr) {
-    if (listFd >= 0) ::close(listFd);
-    return;
-  }
-  while (const dirent* entry = ::readdir(list)) {
-    const char* name = entry->d_name;
-    if (std::strncmp(name, TemporaryPrefix, sizeof TemporaryPrefix - 1) != 0) continue;
-    const char* digits = name + sizeof TemporaryPrefix - 1;
-    if (*digits == '\0' || std::strlen(digits) > 9 || std::strspn(digits, "0123456789") != std::strlen(digits)) continue;
-    pid_t pid = pid_t(std::atol(digits));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlinkat(dirFd, name, 0);
-  }
-  ::closedir(list);
 }
 
 }  // namespace
@@ -147,38 +113,13 @@ bool WriteKeptStateFile(const std::string& folder, const KeptState& state, std::
     *why = errno == ELOOP ? folder + " is a symbolic link" : Errno(folder);
     return false;
   }
-  // One temporary name per process, so that two instances ending at once do not write into one file;
-  // a file of that name can only be left over from a process that died with our number.
-  const std::string temporary = TemporaryPrefix + std::to_string(::getpid());
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::openat(dir.fd, temporary.c_str(), flags, 0600);
-  if (fd < 0 && errno == EEXIST && ::unlinkat(dir.fd, temporary.c_str(), 0) == 0) {
-    fd = ::openat(dir.fd, temporary.c_str(), flags, 0600);
-  }
-  if (fd < 0) {
-    *why = Errno("cannot create " + folder + "/" + temporary);
-    return false;
-  }
-  std::string failure;
-  if (!WriteAll(fd, FormatKeptState(state))) {
-    failure = Errno("cannot write " + folder + "/" + temporary);
-  } else if (::fsync(fd) != 0) {
-    failure = Errno("cannot flush " + folder + "/" + temporary);
-  }
-  if (::close(fd) != 0 && failure.empty()) failure = Errno("cannot write " + folder + "/" + temporary);
-  if (failure.empty() && ::renameat(dir.fd, temporary.c_str(), dir.fd, FileName) != 0) {
-    failure = Errno("cannot replace " + folder + "/" + FileName);
-  }
-  if (!failure.empty()) {
-    ::unlinkat(dir.fd, temporary.c_str(), 0);
-    *why = failure;
-    return false;
-  }
-  // The rename is on disk only once the folder is.
-  if (::fsync(dir.fd) != 0) {
-    *why = Errno("cannot flush " + folder);
-    return false;
-  }
-  RemoveAbandonedTemporaries(dir.fd);
-  return true;
+  ReplaceOptions options;
+  options.mode = 0600;
+  options.durable = true;
+  options.removeAbandoned = true;
+  options.shownAs = folder + "/" + FileName;
+  ReplaceFailure failure;
+  if (ReplaceFileWhole(dir.fd, FileName, FormatKeptState(state), options, &failure)) return true;
+  *why = failure.message();
+  return false;
 }
