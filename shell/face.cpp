@@ -4,6 +4,7 @@
 #include "shell/geometry.h"
 #include "shell/keyboard.h"
 #include "shell/kept_state.h"
+#include "shell/shell.h"
 
 void SetShellOptions(ShellOptions options) {
   KeyboardEntry = options.keyboardEntry ? 1 : 0;
@@ -11,10 +12,10 @@ void SetShellOptions(ShellOptions options) {
 }
 
 std::optional<POINT> KeyCentre(int keyCode) {
-  if (keyCode < 100 || keyCode > 153 || keyCode == 113) return std::nullopt;
-  int row = (keyCode - 100) / 9;
-  int column = (keyCode - 100) % 9;
+  if (keyCode < FirstKeyCode || keyCode > LastKeyCode || keyCode == UnderEnterKey) return std::nullopt;
+  const KeyCode key = KeyCode(keyCode);
+  const int row = KeyCodeRow(key), column = KeyCodeColumn(key);
   if (IsBlankPosition(row, column)) return std::nullopt;
-  RECT rect = keyCode == 104 ? EnterRect() : KeyRect(row, column);
+  RECT rect = key == EnterKey ? EnterRect() : KeyRect(row, column);
   return POINT{int16_t((rect.left + rect.right) / 2), int16_t((rect.top + rect.bottom) / 2)};
 }

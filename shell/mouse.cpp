@@ -9,7 +9,7 @@ void ClickKeypad(HWND hwnd, POINT point) {
   BOOL hit = KeyHit(hdc, &point);
   // Released before the key is sent, so that the key's own redraws get DCs of their own.
   ReleaseDC(hwnd, hdc);
-  if (hit) SendMessage(hwnd, WM_CALCKEY, WPARAM(100 + 9 * point.y + point.x), 0);
+  if (hit) SendMessage(hwnd, WM_CALCKEY, WPARAM(KeyCodeAt(point.y, point.x)), 0);
 }
 
 BOOL KeyHit(HDC hdc, POINT* point) {
