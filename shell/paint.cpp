@@ -8,6 +8,8 @@
 
 int16_t FacesPending = 1;
 
+void ResetKeyFaces() { FacesPending = 1; }
+
 namespace {
 
 // Eight scan lines of one 16-bit word each; only the first byte of a word holds pixels.

@@ -48,6 +48,8 @@ void FreeScreenObjects();
 // ---- Painting (paint.cpp) --------------------------------------------------------------------------------
 
 extern int16_t FacesPending;      // 1 until the first PaintKeypad has drawn the three key faces
+// Every WinMain makes key-face bitmaps of its own: the first paint after it draws them.
+void ResetKeyFaces();
 // The background brush: solid dark red on a colour screen, a checkerboard pattern on a monochrome one.
 HBRUSH CreateFaceBrush();
 void BuildKeyFaces();

@@ -115,6 +115,7 @@ bool TakeOverSharedObjects(HINSTANCE instance, HINSTANCE previous) {
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
   AppInstance = hInstance;
+  ResetKeyFaces();
   if (!CreateKeyFaces()) {
     FreeScreenObjects();
     return 0;
