@@ -26,7 +26,7 @@ BOOL KeyHit(HDC hdc, POINT* point) {
     break;
   }
   if (column < 0) {
-    // The strip right of the last column has always answered with this box.
+    // The strip right of the last column answers with this box.
     MessageBox(HWND(), "FALSE out of loop", "KeyHit 2", MB_OK);
     return FALSE;
   }
