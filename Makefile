@@ -68,7 +68,8 @@ test-sanitize: test-deps
 test-fuzz: test-deps
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_TESTS=ON -DTALLIX_FUZZ=ON \
 	  -DTALLIX_FUZZ_SECONDS=$(FUZZ_SECONDS) -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parse_entry fuzz_key_sequence fuzz_refresh fuzz_module_formats
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_parse_entry fuzz_key_sequence fuzz_refresh fuzz_state_text \
+	  fuzz_module_formats
 	@cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz-run
 
 # Only the desktop program, so that the first start waits for nothing else.

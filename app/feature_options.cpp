@@ -8,9 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "shell/keyboard.h"
-#include "shell/kept_state.h"
-#include "shell/state_file.h"
+#include "shell/face.h"
+#include "state/state_file.h"
 
 namespace {
 
@@ -46,14 +45,38 @@ std::vector<CommandLineOption> FeatureOptions(Features* features) {
 void ApplyFeatures(Features* features, const char* program) {
   if (AskedByEnvironment("TALLIX_KEYBOARD", program)) features->keyboard = true;
   if (AskedByEnvironment("TALLIX_KEEP_STATE", program)) features->keepState = true;
-  KeyboardEntry = features->keyboard ? 1 : 0;
-  if (!features->keepState) return;
-  std::string why;
-  std::optional<std::string> folder = KeptStateFolder(std::getenv("XDG_STATE_HOME"), HomeFolder(), &why);
-  if (!folder) {
-    std::fprintf(stderr, "%s: the state is not kept: %s\n", program, why.c_str());
-    features->keepState = false;
-    return;
+  ShellOptions options;
+  options.keyboardEntry = features->keyboard;
+  if (features->keepState) {
+    std::string why;
+    std::optional<std::string> folder = KeptStateFolder(std::getenv("XDG_STATE_HOME"), HomeFolder(), &why);
+    if (folder) {
+      const std::string name = program;
+      options.restoreState = [folder = *folder, name]() -> std::optional<KeptState> {
+        KeptState kept;
+        std::string why;
+        switch (ReadKeptStateFile(folder, &kept, &why)) {
+          case StateRead::Missing:
+            return std::nullopt;
+          case StateRead::Unusable:
+            std::fprintf(stderr, "%s: not using the kept state in %s/state (%s); starting fresh\n", name.c_str(),
+                         folder.c_str(), why.c_str());
+            return std::nullopt;
+          case StateRead::Read:
+            break;
+        }
+        return kept;
+      };
+      options.keepState = [folder = *folder, name](const KeptState& state) {
+        std::string why;
+        if (WriteKeptStateFile(folder, state, &why)) return true;
+        std::fprintf(stderr, "%s: the state was not kept: %s\n", name.c_str(), why.c_str());
+        return false;
+      };
+    } else {
+      std::fprintf(stderr, "%s: the state is not kept: %s\n", program, why.c_str());
+      features->keepState = false;
+    }
   }
-  KeepStateIn(*folder, program);
+  SetShellOptions(std::move(options));
 }

@@ -11,7 +11,7 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "shell/geometry.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 namespace bench {
 namespace {

@@ -4,11 +4,11 @@
 namespace {
 
 const MenuItemResource EditItems[] = {
-    {"&Copy\tCtrl+Ins", 2},
-    {"&Paste\tShift+Ins", 3},
+    {"&Copy\tCtrl+Ins", IDM_COPY},
+    {"&Paste\tShift+Ins", IDM_PASTE},
 };
 const MenuItemResource HelpItems[] = {
-    {"About Tallix...", 1},
+    {"About Tallix...", IDM_ABOUT},
 };
 const MenuPopupResource MenuPopups[] = {
     {"&Edit", EditItems, 2},
@@ -22,8 +22,8 @@ const MenuResource Menus[] = {
 // user who presses what the menu says never overwrites the clipboard meant for pasting. The About box
 // has no key; it opens from the Help menu.
 const AccelEntryResource AccelEntries[] = {
-    {FVIRTKEY | FCONTROL, VK_INSERT, 2},
-    {FVIRTKEY | FSHIFT, VK_INSERT, 3},
+    {FVIRTKEY | FCONTROL, VK_INSERT, IDM_COPY},
+    {FVIRTKEY | FSHIFT, VK_INSERT, IDM_PASTE},
 };
 const AccelTableResource AccelTables[] = {
     {"accel", 0, AccelEntries, 2},

@@ -6,6 +6,11 @@
 
 extern const ResourceSet TallixResources;
 
+// The menu's commands, the wParam of the WM_COMMAND they send (also from the accelerators).
+constexpr WORD IDM_ABOUT = 1;
+constexpr WORD IDM_COPY = 2;
+constexpr WORD IDM_PASTE = 3;
+
 // The icon "TALLIX" and cursor 1 live in files of their own so that their art reads as a picture.
 extern const IconResource TallixIcon;
 extern const CursorResource KeypadCursorResource;

@@ -1,5 +1,5 @@
-// Builds the annunciator text that PaintDisplay draws and the scripted driver reports.
-#include "shell/annunciators.h"
+// Builds the annunciator text that PaintDisplay draws and the state line reports.
+#include "shell/face.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // CALCWNDPROC, the main window's procedure: routes painting, clicks, menu commands and key codes, and
 // frees the screen objects when the window goes.
+#include "resources/resources.h"
 #include "shell/geometry.h"
 #include "shell/keyboard.h"
 #include "shell/kept_state.h"
@@ -21,7 +22,7 @@ void HandleCalcKey(HWND hwnd, KeyCode key) {
   int16_t wasShifted = ShiftFlag;
   PressKey(key);
   // The labels change only with the shift state: "f" itself, or the key that ends a shift.
-  if (key == 100 || wasShifted) {
+  if (key == ShiftKey || wasShifted) {
     HDC hdc = GetDC(hwnd);
     PaintKeypad(hdc);
     ReleaseDC(hwnd, hdc);
@@ -31,13 +32,13 @@ void HandleCalcKey(HWND hwnd, KeyCode key) {
 
 void HandleCommand(HWND hwnd, WPARAM command) {
   switch (command) {
-    case 1:
+    case IDM_ABOUT:
       DialogBox(AppInstance, "About", hwnd, AboutProcInstance);
       break;
-    case 2:
+    case IDM_COPY:
       CopyDisplay(hwnd);
       break;
-    case 3:
+    case IDM_PASTE:
       PasteDisplay(hwnd);
       PaintDisplay(hwnd);
       break;
@@ -54,7 +55,7 @@ LRESULT CALLBACK CALCWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       SetCursor(ArrowCursor);
       AboutProcInstance = MakeProcInstance(reinterpret_cast<FARPROC>(ABOUTWNDPROC), AppInstance);
       // The ← key with no entry open: X becomes 0 and DisplayText its formatted text before the first paint.
-      SendMessage(hwnd, WM_CALCKEY, 103, 0);
+      SendMessage(hwnd, WM_CALCKEY, BackArrowKey, 0);
       // Only then the state of the last run, when it is kept, so that the display shows the kept X.
       RestoreKeptState();
       return 0;

@@ -52,5 +52,5 @@ void PasteDisplay(HWND hwnd) {
   CloseClipboard();
   EntryActive = 1;
   // ENTER straight to the dispatcher: the shift state is neither used nor cleared by a paste.
-  DispatchKey(104);
+  DispatchKey(EnterKey);
 }

@@ -1,40 +1,27 @@
-// The engine's registers and modes into and out of the state file. Only what a user set on purpose is
+// The engine's registers and modes into and out of the kept state. Only what a user set on purpose is
 // kept: a pending error, an open entry, the prefixes and a digit prompt all start afresh.
 #include "shell/kept_state.h"
 
-#include <cstdio>
-
-#include "shell/state_file.h"
 #include "tallix/calc.h"
 
 namespace {
 
-bool Keeping = false;
-std::string Folder;
-std::string Program;
+std::function<std::optional<KeptState>()> Restore;
+std::function<bool(const KeptState&)> Keep;
 
 }  // namespace
 
-void KeepStateIn(const std::string& folder, const std::string& program) {
-  Keeping = true;
-  Folder = folder;
-  Program = program;
+void KeepStateThrough(std::function<std::optional<KeptState>()> restore,
+                      std::function<bool(const KeptState&)> keep) {
+  Restore = std::move(restore);
+  Keep = std::move(keep);
 }
 
 void RestoreKeptState() {
-  if (!Keeping) return;
-  KeptState kept;
-  std::string why;
-  switch (ReadKeptStateFile(Folder, &kept, &why)) {
-    case StateRead::Missing:
-      return;
-    case StateRead::Unusable:
-      std::fprintf(stderr, "%s: not using the kept state in %s/state (%s); starting fresh\n", Program.c_str(),
-                   Folder.c_str(), why.c_str());
-      return;
-    case StateRead::Read:
-      break;
-  }
+  if (!Restore) return;
+  std::optional<KeptState> restored = Restore();
+  if (!restored) return;
+  const KeptState& kept = *restored;
   X = kept.x;
   Y = kept.y;
   Z = kept.z;
@@ -52,7 +39,7 @@ void RestoreKeptState() {
 }
 
 bool SaveKeptState() {
-  if (!Keeping) return true;
+  if (!Keep) return true;
   KeptState state;
   state.x = X;
   state.y = Y;
@@ -62,8 +49,5 @@ bool SaveKeptState() {
   state.numberBase = NumberBase;
   state.displayMode = DisplayMode;
   state.displayDigits = DisplayDigits;
-  std::string why;
-  if (WriteKeptStateFile(Folder, state, &why)) return true;
-  std::fprintf(stderr, "%s: the state was not kept: %s\n", Program.c_str(), why.c_str());
-  return false;
+  return Keep(state);
 }

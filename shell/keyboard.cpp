@@ -9,10 +9,8 @@ void TypeKey(HWND hwnd, char ch) {
   if (!KeyboardEntry) return;
   KeyCode key = KeyForCharacter(ch);
   if (key == 0) return;
-  int row = (key - 100) / 9;
-  int column = (key - 100) % 9;
   HDC hdc = GetDC(hwnd);
-  FlashKey(hdc, row, column);
+  FlashKey(hdc, KeyCodeRow(key), KeyCodeColumn(key));
   // Released before the key is sent, as after a click, so that the key's redraws get DCs of their own.
   ReleaseDC(hwnd, hdc);
   SendMessage(hwnd, WM_CALCKEY, WPARAM(key), 0);

@@ -7,7 +7,7 @@
 #include "win16.h"
 
 // 1 when typed characters press keys; 0 (the default) leaves the keyboard to the menus and accelerators.
-// The executable sets it before WinMain.
+// SetShellOptions sets it before WinMain.
 extern int16_t KeyboardEntry;
 
 // The KeyCode of the key that the character ch (a WM_CHAR byte: Enter is '\r', Backspace '\b') presses;

@@ -9,7 +9,7 @@ void ClickKeypad(HWND hwnd, POINT point) {
   BOOL hit = KeyHit(hdc, &point);
   // Released before the key is sent, so that the key's own redraws get DCs of their own.
   ReleaseDC(hwnd, hdc);
-  if (hit) SendMessage(hwnd, WM_CALCKEY, WPARAM(100 + 9 * point.y + point.x), 0);
+  if (hit) SendMessage(hwnd, WM_CALCKEY, WPARAM(KeyCodeAt(point.y, point.x)), 0);
 }
 
 BOOL KeyHit(HDC hdc, POINT* point) {
@@ -26,7 +26,7 @@ BOOL KeyHit(HDC hdc, POINT* point) {
     break;
   }
   if (column < 0) {
-    // The strip right of the last column has always answered with this box.
+    // The strip right of the last column answers with this box.
     MessageBox(HWND(), "FALSE out of loop", "KeyHit 2", MB_OK);
     return FALSE;
   }

@@ -1,12 +1,14 @@
 // Painting: the background, the key faces (drawn once into bitmaps and copied per key), the labels, the
 // display frame, and the display panel with its annunciators and its number or message.
-#include "shell/annunciators.h"
+#include "shell/face.h"
 #include "shell/geometry.h"
 #include "shell/labels.h"
 #include "shell/shell.h"
 #include "tallix/calc.h"
 
 int16_t FacesPending = 1;
+
+void ResetKeyFaces() { FacesPending = 1; }
 
 namespace {
 

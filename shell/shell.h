@@ -5,10 +5,23 @@
 
 #include <cstdint>
 
+#include "tallix/calc.h"
 #include "win16.h"
 
 // wParam a KeyCode, lParam 0; always sent, never posted, so the key is handled before the sender goes on.
 constexpr UINT WM_CALCKEY = WM_USER + 1;
+
+// ---- KeyCodes: 100 + 9 x row + column, row 0 the bottom row ----------------------------------------------
+
+constexpr KeyCode FirstKeyCode = 100;
+constexpr KeyCode LastKeyCode = 153;
+constexpr KeyCode KeyCodeAt(int row, int column) { return KeyCode(FirstKeyCode + 9 * row + column); }
+constexpr int KeyCodeRow(KeyCode key) { return (key - FirstKeyCode) / 9; }
+constexpr int KeyCodeColumn(KeyCode key) { return (key - FirstKeyCode) % 9; }
+constexpr KeyCode ShiftKey = 100;       // f: toggles ShiftFlag
+constexpr KeyCode BackArrowKey = 103;   // ←, which the window presses once as it is created
+constexpr KeyCode EnterKey = 104;       // ENTER, the tall key, which also covers (1, 4); paste dispatches it
+constexpr KeyCode UnderEnterKey = KeyCodeAt(1, 4);   // no key of its own: never produced
 
 // ---- Instance variables (winmain.cpp) --------------------------------------------------------------------
 
@@ -35,6 +48,8 @@ void FreeScreenObjects();
 // ---- Painting (paint.cpp) --------------------------------------------------------------------------------
 
 extern int16_t FacesPending;      // 1 until the first PaintKeypad has drawn the three key faces
+// Every WinMain makes key-face bitmaps of its own: the first paint after it draws them.
+void ResetKeyFaces();
 // The background brush: solid dark red on a colour screen, a checkerboard pattern on a monochrome one.
 HBRUSH CreateFaceBrush();
 void BuildKeyFaces();

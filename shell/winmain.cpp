@@ -1,6 +1,6 @@
 // Start-up: the screen objects, the shared objects of the first instance (or those taken over from a
 // running one), the window class, the main window and the message loop.
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 #include "shell/geometry.h"
 #include "shell/kept_state.h"
@@ -115,6 +115,7 @@ bool TakeOverSharedObjects(HINSTANCE instance, HINSTANCE previous) {
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR, int nCmdShow) {
   AppInstance = hInstance;
+  ResetKeyFaces();
   if (!CreateKeyFaces()) {
     FreeScreenObjects();
     return 0;

@@ -5,7 +5,7 @@
 
 #include "json_text.h"
 #include "platform.h"
-#include "shell/annunciators.h"
+#include "shell/face.h"
 #include "tallix/calc.h"
 
 namespace {

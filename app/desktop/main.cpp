@@ -10,7 +10,7 @@
 #include "resources/resources.h"
 #include "sdl_backend.h"
 #include "sdl_input_method.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 #include "win16res.h"
 
 int main(int argc, char** argv) {

@@ -4,14 +4,17 @@
 // Every size keeps the pixels crisp: 32 × n is the image enlarged n times; a size between (48) is the
 // largest such enlargement centred on a transparent square; below 32 (16) it is every second pixel of
 // every second row, since no enlargement is that small and blending would blur it.
-#include <png.h>
+#include <fcntl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/atomic_file.h"
+#include "platform/png_writer.h"
 #include "resources/resources.h"
 #include "text_art.h"
 
@@ -84,13 +87,18 @@ int main(int argc, char** argv) {
       std::memcpy(&out[(size_t(y + place.margin) * size_t(size) + size_t(x + place.margin)) * 4],
                   &rgba[size_t(sy * 32 + sx) * 4], 4);
     }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(size);
-  image.height = png_uint_32(size);
-  image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, argv[2], 0, out.data(), 0, nullptr)) {
-    std::fprintf(stderr, "tallix-icon: cannot write %s: %s\n", argv[2], image.message);
+  std::string png;
+  ReplaceOptions options;
+  options.mode = 0666;
+  ReplaceFailure failure;
+  if (!EncodePng(size, size, true,
+                 [&](int y, uint8_t* row) { std::memcpy(row, &out[size_t(y) * size_t(size) * 4], size_t(size) * 4); },
+                 &png)) {
+    std::fprintf(stderr, "tallix-icon: cannot encode the %d x %d PNG\n", size, size);
+    return 1;
+  }
+  if (!ReplaceFileWhole(AT_FDCWD, argv[2], png, options, &failure)) {
+    std::fprintf(stderr, "tallix-icon: cannot write %s: %s\n", argv[2], failure.message().c_str());
     return 1;
   }
   return 0;

@@ -14,7 +14,7 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "script_driver.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 namespace {
 

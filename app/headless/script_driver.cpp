@@ -7,10 +7,9 @@
 #include <sstream>
 
 #include "json_text.h"
-#include "key_centre.h"
 #include "machine_state_json.h"
 #include "platform.h"
-#include "shell/annunciators.h"
+#include "shell/face.h"
 #include "tallix/calc.h"
 #include "us_keyboard.h"
 

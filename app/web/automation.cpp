@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "key_centre.h"
 #include "platform.h"
+#include "shell/face.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 #include "machine_state_json.h"
 #include "platform.h"
 #include "resources/resources.h"
-#include "shell/keyboard.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 #include "web_backend.h"
 #include "win16res.h"
 
@@ -25,7 +24,9 @@ extern "C" __attribute__((export_name("tallix_run"))) int TallixRun() {
   WebBackend::screenSize(&options.screenWidth, &options.screenHeight);
   HINSTANCE instance = PlatformStart(backend.table(), options);
   RegisterResources(&TallixResources);
-  KeyboardEntry = WebKeyboardEntry() ? 1 : 0;
+  ShellOptions shellOptions;
+  shellOptions.keyboardEntry = WebKeyboardEntry() != 0;
+  SetShellOptions(shellOptions);
   std::string last;
   backend.setIdle([instance, &last] {
     std::string json = MachineStateJson(instance);

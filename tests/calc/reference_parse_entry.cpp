@@ -1,5 +1,5 @@
-// The first ParseEntry of base 10, which hands the validated digits to strtod as a text of its own,
-// kept as the reference the faster ParseEntry is checked against.
+// A plain ParseEntry of base 10, which hands the validated digits to strtod as a text of its own: the
+// reference the engine's own reading is checked against.
 #include "reference_parse_entry.h"
 
 #include <tallix/calc.h>

@@ -1,5 +1,5 @@
-// The first Refresh, which takes every display digit from the double's exact decimal expansion (800
-// digits through to_chars), kept as the reference the faster Refresh is checked against.
+// A plain Refresh, which takes every display digit from the double's exact decimal expansion (800
+// digits through to_chars): the reference the engine's own Refresh is checked against.
 #include "reference_refresh.h"
 
 #include <tallix/calc.h>

@@ -1,6 +1,6 @@
 // The state kept between runs, on the real tallix-headless: what one run leaves the next one shows, bit
 // for bit; damaged, foreign or unreadable files start fresh with one line and stay as they are until the
-// next normal exit; where the file lives; and a write killed at each of its steps, or failing for a full
+// next normal exit (each fault of the text itself: tests/state); where the file lives; and a write killed at each of its steps, or failing for a full
 // disk, leaves the earlier file whole.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "kept_state_sample.h"
 #include "support/child_process.h"
 #include "support/script.h"
 
@@ -33,24 +34,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << text;
 }
-
-std::string Hex(uint64_t bits) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
-  return text;
-}
-
-// The file as the program writes it, spelt out here so that the test does not read its own writer.
-std::string StateText(const uint64_t registers[4], int angle, int base, int mode, int digits) {
-  return "tallix-state 1\nX " + Hex(registers[0]) + "\nY " + Hex(registers[1]) + "\nZ " + Hex(registers[2]) +
-         "\nT " + Hex(registers[3]) + "\nAngleMode " + std::to_string(angle) + "\nNumberBase " +
-         std::to_string(base) + "\nDisplayMode " + std::to_string(mode) + "\nDisplayDigits " +
-         std::to_string(digits) + "\n";
-}
-
-// X = 1/3 (shown in SCI with 6 digits), Y = -2, Z = 1e300, T = 4, radians, decimal.
-const uint64_t SampleRegisters[4] = {0x3FD5555555555555, 0xC000000000000000, 0x7E37E43C8800759C, 0x4010000000000000};
-const std::string Sample = StateText(SampleRegisters, 1, 10, 1, 6);
 
 class KeptState : public ::testing::Test {
  protected:
@@ -178,32 +161,15 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 
+// What the process does with a file it cannot use, for every way the file can be unusable (its text's
+// faults are checked one by one on the text itself) and a few of the damaged texts.
 std::vector<Damage> Damages() {
   auto text = [](std::string content) { return [content](const fs::path& f) { WriteFile(f, content); }; };
-  auto replaced = [](const std::string& from, const std::string& to) {
-    std::string content = Sample;
-    content.replace(content.find(from), from.size(), to);
-    return content;
-  };
-  std::vector<Damage> damages = {
+  return {
       {"Empty", text(""), "the file is empty"},
-      {"LaterVersion", text(replaced("tallix-state 1", "tallix-state 2")), "written by a later version of Tallix (format 2)"},
-      {"VersionZero", text(replaced("tallix-state 1", "tallix-state 0")), "format 0 is not known"},
-      {"VersionNotANumber", text(replaced("tallix-state 1", "tallix-state one")), "the version is not a number"},
-      {"NotOurs", text("[Settings]\nX=1\n"), "it is not a Tallix state file"},
-      {"HugeNumber", text(replaced("DisplayDigits 6", "DisplayDigits 99999999999999999999")), "DisplayDigits is not 0 to 9"},
-      {"DigitsOutOfRange", text(replaced("DisplayDigits 6", "DisplayDigits 10")), "DisplayDigits is not 0 to 9"},
-      {"NegativeDigits", text(replaced("DisplayDigits 6", "DisplayDigits -1")), "DisplayDigits is not 0 to 9"},
-      {"BaseEight", text(replaced("NumberBase 10", "NumberBase 8")), "NumberBase is not 2, 10 or 16"},
-      {"AngleModeThree", text(replaced("AngleMode 1", "AngleMode 3")), "AngleMode is not 0, 1 or 2"},
-      {"DisplayModeText", text(replaced("DisplayMode 1", "DisplayMode two")), "DisplayMode is not 0, 1 or 2"},
-      {"TextForX", text(replaced("X 3fd5555555555555", "X one third")), "X is not 16 hexadecimal digits"},
-      {"DecimalForY", text(replaced("Y c000000000000000", "Y -2")), "Y is not 16 hexadecimal digits"},
-      {"LongHex", text(replaced("Z 7e37e43c8800759c", "Z 7e37e43c8800759c0")), "Z is not 16 hexadecimal digits"},
-      {"LinesSwapped", text(replaced("X 3fd5555555555555\nY c000000000000000", "Y c000000000000000\nX 3fd5555555555555")),
-       "line 2: expected X"},
-      {"MoreAfterTheEnd", text(Sample + "ErrorId 100\n"), "line 10: more than a Tallix state"},
-      {"CarriageReturns", text(replaced("AngleMode 1\n", "AngleMode 1\r\n")), "AngleMode is not 0, 1 or 2"},
+      {"LaterVersion", text(SampleWith("tallix-state 1", "tallix-state 2")), "written by a later version of Tallix (format 2)"},
+      {"DigitsOutOfRange", text(SampleWith("DisplayDigits 6", "DisplayDigits 10")), "DisplayDigits is not 0 to 9"},
+      {"TruncatedInALine", text(Sample.substr(0, 20)), "is cut off"},
       {"TooLarge", text(Sample + std::string(5000, '#')), "larger than a Tallix state file can be"},
       {"Directory", [](const fs::path& f) { fs::create_directories(f); }, "it is a directory", false},
       {"SymbolicLink",
@@ -221,12 +187,6 @@ std::vector<Damage> Damages() {
        },
        "it cannot be opened: Permission denied"},
   };
-  for (size_t length = 1; length < Sample.size(); ++length) {
-    bool lineEnds = Sample[length - 1] == '\n';
-    damages.push_back({"TruncatedAt" + std::to_string(length), text(Sample.substr(0, length)),
-                       lineEnds ? "the file ends before" : "is cut off"});
-  }
-  return damages;
 }
 
 class DamagedFile : public KeptState, public ::testing::WithParamInterface<Damage> {};

@@ -10,7 +10,7 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "shell/geometry.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 
 namespace {
 

@@ -19,13 +19,17 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "script_driver.h"
+#include "shell/face.h"
 #include "shell/geometry.h"
-#include "shell/winmain.h"
+#include "support/child_process.h"
+#include "support/headless_run.h"
+#include "support/png_image.h"
 
 namespace {
 
 // Random commands, then Escapes that close whatever modal window or menu the last ones left open, and a
-// last line that marks the end: the driver reads it only once the program has handled everything before.
+// line that marks the end: the driver reads it only once the program has handled everything before. A
+// screenshot follows it, to compare with what a fresh process shows after the same script.
 constexpr const char* kEndMark = "tallix-soak-end";
 
 class RandomScript {
@@ -38,9 +42,9 @@ class RandomScript {
   }
 
   // Written line by line, so that the script never lies in this process's memory whole.
-  void write(std::ostream& out, long commands) {
+  void write(std::ostream& out, long commands, const std::string& screenshot) {
     for (long i = 0; i < commands; ++i) out << nextCommand() << '\n';
-    out << "key escape\nkey escape\nkey escape\nclipboard-set " << kEndMark << '\n';
+    out << "key escape\nkey escape\nkey escape\nclipboard-set " << kEndMark << "\nscreenshot " << screenshot << '\n';
   }
 
  private:
@@ -82,6 +86,8 @@ long ResidentKilobytes() {
   return 0;
 }
 
+// Every pass runs WinMain again in this process: each must start from the shell's initial state, so its
+// last picture is the one a fresh process shows after the same script.
 TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
   const long commands = SoakCommands();
   for (bool mono : {false, true}) {
@@ -93,10 +99,14 @@ TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
     RegisterResources(&TallixResources);
 
     // The driver reads its script from a descriptor, as it reads standard input.
-    std::string path = ::testing::TempDir() + "tallix_soak_" + std::to_string(getpid()) + ".script";
+    const std::string pass = mono ? "mono" : "colour";
+    const std::string path = ScratchPath("soak_" + pass + ".script"), shot = ScratchPath("soak_" + pass + ".png");
+    const std::string freshPath = ScratchPath("soak_" + pass + "_fresh.script");
+    const std::string freshShot = ScratchPath("soak_" + pass + "_fresh.png");
     {
-      std::ofstream file(path, std::ios::binary);
-      RandomScript(mono ? 2u : 1u).write(file, commands / 2);
+      std::ofstream file(path, std::ios::binary), fresh(freshPath, std::ios::binary);
+      RandomScript(mono ? 2u : 1u).write(file, commands / 2, shot);
+      RandomScript(mono ? 2u : 1u).write(fresh, commands / 2, freshShot);
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -130,7 +140,6 @@ TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
     PlatformStop();
     std::fclose(out);
     ::close(fd);
-    std::remove(path.c_str());
 
     ASSERT_TRUE(started && ended);
     EXPECT_EQ(atEnd.windows, atStart.windows);
@@ -139,6 +148,20 @@ TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
     EXPECT_EQ(atEnd.localBlocks, atStart.localBlocks);
     // The clipboard may keep the last block Copy gave it and the last one it handed to Paste.
     EXPECT_LE(atEnd.globalBlocks, atStart.globalBlocks + 2);
+
+    std::vector<std::string> argv = {TALLIX_HEADLESS_PATH, "--script", freshPath};
+    if (mono) argv.push_back("--mono");
+    ChildResult fresh = RunChild(argv, {}, "");
+    ASSERT_EQ(fresh.status, 0) << fresh.errors;
+    Image inProcess = ReadPng(shot), inFreshProcess = ReadPng(freshShot);
+    ASSERT_FALSE(inFreshProcess.empty());
+    ASSERT_EQ(inProcess.width, inFreshProcess.width);
+    ASSERT_EQ(inProcess.height, inFreshProcess.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < inProcess.pixels.size(); ++i) differing += inProcess.pixels[i] != inFreshProcess.pixels[i];
+    EXPECT_EQ(differing, 0u) << "pixels differ from a fresh process's after the same script";
+    std::remove(path.c_str());
+    std::remove(freshPath.c_str());
     std::printf("soak %s: %ld commands; windows %d, records %d, GDI objects %d, global blocks %d -> %d; "
                 "resident memory %ld kB -> %ld kB\n",
                 mono ? "mono" : "colour", commands / 2, atEnd.windows, atEnd.windowRecords, atEnd.gdiObjects,

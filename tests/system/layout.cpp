@@ -5,7 +5,7 @@
 #include "platform.h"
 #include "resources/resources.h"
 #include "shell/geometry.h"
-#include "shell/winmain.h"
+#include "shell/face.h"
 #include "win16res.h"
 
 ClientPoint Layout::keyCentre(int keyCode) const {

@@ -2,7 +2,7 @@
 // divided back to program pixels.
 #include <gtest/gtest.h>
 
-#include "../../platform/backend.h"
+#include "backend.h"
 #include "sdl_input.h"
 
 namespace {

@@ -2,10 +2,8 @@
 // Drawing is the platform's; this file only keeps what it was handed.
 #include "headless.h"
 
-#include <png.h>
+#include <fcntl.h>
 #include <poll.h>
-
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,9 @@
 #include <cstring>
 #include <deque>
 #include <map>
+
+#include "platform/atomic_file.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -265,41 +266,6 @@ uint32_t HeadlessBackend::pixel(BackendWindow window, int x, int y) const {
   return picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
 }
 
-namespace {
-
-// The picture as PNG into an open file; false when libpng failed (errno then tells why, if anything did).
-bool EncodePng(const Picture& picture, FILE* file) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (png && info) {
-    std::vector<png_byte> row(size_t(picture.width) * 3);
-    // libpng reports errors by longjmp back here; the row buffer exists before, and `ok` changes only
-    // once nothing can jump any more.
-    if (setjmp(png_jmpbuf(png)) == 0) {
-      png_init_io(png, file);
-      png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8, PNG_COLOR_TYPE_RGB,
-                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-      png_write_info(png, info);
-      for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-          uint32_t p = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)];
-          row[size_t(x) * 3 + 0] = png_byte(p >> 16);
-          row[size_t(x) * 3 + 1] = png_byte(p >> 8);
-          row[size_t(x) * 3 + 2] = png_byte(p);
-        }
-        png_write_row(png, row.data());
-      }
-      png_write_end(png, nullptr);
-      ok = true;
-    }
-  }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return ok;
-}
-
-}  // namespace
-
 bool HeadlessBackend::writePng(BackendWindow window, const std::string& path, std::string* why) const {
   auto failed = [why](const std::string& reason) {
     if (why) *why = reason;
@@ -307,30 +273,14 @@ bool HeadlessBackend::writePng(BackendWindow window, const std::string& path, st
   };
   const Picture* picture = state_->find(window);
   if (!picture) return failed("no window to take");
-  std::string temporary = path + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return failed(std::strerror(errno));
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    return failed(std::strerror(error));
-  }
-  errno = 0;
-  bool encoded = EncodePng(*picture, file);
-  int error = errno;
-  // fclose flushes, so a full disk often shows only here.
-  if (std::fclose(file) != 0 && encoded) encoded = false, error = errno;
-  // mkstemp makes the file 0600; a screenshot is an ordinary file, readable as the umask allows.
-  mode_t mask = umask(0);
-  umask(mask);
-  if (encoded) chmod(temporary.c_str(), 0666 & ~mask);
-  if (encoded && std::rename(temporary.c_str(), path.c_str()) != 0) encoded = false, error = errno;
-  if (!encoded) {
-    unlink(temporary.c_str());
-    return failed(error ? std::strerror(error) : "the PNG could not be encoded");
-  }
+  std::string png;
+  if (!EncodePng(picture->pixels.data(), picture->width, picture->height, picture->width, &png))
+    return failed("the PNG could not be encoded");
+  // A screenshot is an ordinary file, readable as the umask allows.
+  ReplaceOptions options;
+  options.mode = 0666;
+  ReplaceFailure failure;
+  if (!ReplaceFileWhole(AT_FDCWD, path, png, options, &failure)) return failed(std::strerror(failure.error));
   return true;
 }
 

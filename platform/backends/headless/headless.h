@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../../backend.h"
+#include "backend.h"
 
 class HeadlessBackend {
  public:

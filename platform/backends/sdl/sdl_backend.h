@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../backend.h"
+#include "backend.h"
 
 class SdlBackend {
  public:

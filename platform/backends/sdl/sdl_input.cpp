@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../../backend.h"
+#include "backend.h"
 
 namespace {
 

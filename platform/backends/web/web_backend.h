@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "../../backend.h"
+#include "backend.h"
 
 class WebBackend {
  public:

@@ -2,12 +2,16 @@
 // with BitBlt, labels in the OEM font) and a display panel in the system font, and writes the picture as
 // a PNG, so that a person can check that faces and glyphs look right.
 // Usage: platform_gdi_keys_picture OUT.png [--mono] [--scale N]
+#include <fcntl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "gdi/gdi_internal.h"
-#include "png_writer.h"
+#include "platform/atomic_file.h"
+#include "platform/png_writer.h"
 #include "win16.h"
 
 namespace {
@@ -23,6 +27,27 @@ void Face(HDC dc, HBITMAP bitmap, HBRUSH background, HBRUSH face, int height) {
   PatBlt(dc, 0, 0, kKeyWidth, height, PATCOPY);
   SelectObject(dc, face);
   RoundRect(dc, 0, 0, kKeyWidth, height, 2 * kCharWidth, kCharHeight);
+}
+
+// The surface as a PNG, each pixel drawn as a scale x scale square.
+bool WritePng(const Surface& surface, const char* path, int scale) {
+  if (scale < 1) return false;
+  std::string png;
+  const int width = surface.width * scale;
+  if (!EncodePng(width, surface.height * scale, false,
+                 [&](int y, uint8_t* row) {
+                   for (int x = 0; x < width; ++x) {
+                     uint32_t pixel = surface.at(x / scale, y / scale);
+                     row[size_t(x) * 3] = uint8_t(pixel >> 16), row[size_t(x) * 3 + 1] = uint8_t(pixel >> 8);
+                     row[size_t(x) * 3 + 2] = uint8_t(pixel);
+                   }
+                 },
+                 &png))
+    return false;
+  ReplaceOptions options;
+  options.mode = 0666;
+  ReplaceFailure failure;
+  return ReplaceFileWhole(AT_FDCWD, path, png, options, &failure);
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ struct BackendImage {
 // for any paste.
 constexpr size_t BackendClipboardLimit = 4096;
 
+// Every slot must be filled except watchFd, the one a backend may leave nullptr.
 struct Backend {
   const char* name;
   void* self;   // the backend's own state, passed to every call

@@ -1,0 +1,21 @@
+// The parts of the face that belong to no one file of the shell: the options' setter and the key centres.
+#include "shell/face.h"
+
+#include "shell/geometry.h"
+#include "shell/keyboard.h"
+#include "shell/kept_state.h"
+#include "shell/shell.h"
+
+void SetShellOptions(ShellOptions options) {
+  KeyboardEntry = options.keyboardEntry ? 1 : 0;
+  KeepStateThrough(std::move(options.restoreState), std::move(options.keepState));
+}
+
+std::optional<POINT> KeyCentre(int keyCode) {
+  if (keyCode < FirstKeyCode || keyCode > LastKeyCode || keyCode == UnderEnterKey) return std::nullopt;
+  const KeyCode key = KeyCode(keyCode);
+  const int row = KeyCodeRow(key), column = KeyCodeColumn(key);
+  if (IsBlankPosition(row, column)) return std::nullopt;
+  RECT rect = key == EnterKey ? EnterRect() : KeyRect(row, column);
+  return POINT{int16_t((rect.left + rect.right) / 2), int16_t((rect.top + rect.bottom) / 2)};
+}
