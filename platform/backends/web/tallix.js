@@ -5,68 +5,12 @@
 // from the very handler that received it (which keeps the browser's user activation for the clipboard).
 // Everything drawn comes from the program's pictures; this module only scales them up.
 
+import { browserKeeps, characterOf, modifiersOf, virtualKey } from './keys.js';
+import { wasiImports } from './wasi.js';
+
 // BackendEvent's types, as web_backend.cpp puts them on the wire.
 const MouseMove = 0, MouseDown = 1, MouseUp = 2, KeyDown = 3, KeyUp = 4, Close = 5, FocusIn = 8, FocusOut = 9;
-const Shift = 1, Ctrl = 2, Alt = 4;
 const MaxScale = 8;
-
-// Virtual-key codes of the 16-bit platform for the keys the browser names.
-const NamedKeys = {
-  Backspace: 0x08, Tab: 0x09, Clear: 0x0C, Enter: 0x0D, Shift: 0x10, Control: 0x11, Alt: 0x12,
-  Pause: 0x13, CapsLock: 0x14, Escape: 0x1B, ' ': 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23,
-  Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D,
-  Delete: 0x2E,
-};
-// The punctuation keys by their place (a US keyboard's), with the codes the desktop reports for them.
-const PunctuationKeys = {
-  Minus: 0xBD, Equal: 0xBB, BracketLeft: 0xDB, BracketRight: 0xDD, Backslash: 0xDC, Semicolon: 0xBA,
-  Quote: 0xDE, Backquote: 0xC0, Comma: 0xBC, Period: 0xBE, Slash: 0xBF,
-};
-const NumpadOperators = {
-  NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E, NumpadDivide: 0x6F,
-  NumpadEnter: 0x0D,
-};
-
-// The virtual key for a keyboard event, or 0 for a key the program has no code for. Letters and digits go
-// by their place on the keyboard, as a desktop's key codes do; the keypad's digits are digits only while
-// num lock is on (the browser then reports the digit) and cursor keys otherwise.
-export function virtualKey(event) {
-  const code = event.code || '';
-  let m = /^Key([A-Z])$/.exec(code);
-  if (m) return m[1].charCodeAt(0);
-  m = /^Digit([0-9])$/.exec(code);
-  if (m) return m[1].charCodeAt(0);
-  m = /^F([0-9]{1,2})$/.exec(code);
-  if (m && +m[1] >= 1 && +m[1] <= 12) return 0x70 + +m[1] - 1;
-  if (code in PunctuationKeys) return PunctuationKeys[code];
-  if (code.startsWith('Numpad')) {
-    if (/^[0-9]$/.test(event.key)) return 0x60 + +event.key;
-    if (code in NumpadOperators && (code !== 'NumpadDecimal' || event.key !== 'Delete'))
-      return NumpadOperators[code];
-  }
-  return NamedKeys[event.key] || 0;
-}
-
-// The printable character a key press types (a single code point, as the layout gives it), or 0: none
-// with Ctrl, Alt or Meta held (they make commands, not text), except AltGr's.
-function characterOf(event) {
-  const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-  if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return 0;
-  const points = [...(event.key || '')];
-  return points.length === 1 && event.key.codePointAt(0) >= 0x20 ? event.key.codePointAt(0) : 0;
-}
-
-function modifiersOf(event) {
-  return (event.shiftKey ? Shift : 0) | (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0);
-}
-
-// Keys the browser keeps for itself (reload, developer tools, full screen, its own shortcuts): the
-// program still hears them, but the browser acts on them as always.
-function browserKeeps(event, key) {
-  if (key >= 0x70 && key <= 0x7B && key !== 0x79 && !(key === 0x73 && event.altKey)) return true;
-  if ((event.ctrlKey || event.metaKey) && key !== 0x2D && key !== 0x11) return true;
-  return key === 0x09;   // Tab moves the focus on; a dialog takes it below
-}
 
 // The page's width in CSS pixels. On a phone innerWidth grows when the browser zooms out to show a window
 // wider than the screen, which would then choose a scale that fits only that zoomed-out page; the root
@@ -141,10 +85,7 @@ export class Tallix {
         ? WebAssembly.compileStreaming(response).catch(async () => WebAssembly.compile(await (await fetch(this.wasmUrl)).arrayBuffer()))
         : WebAssembly.compile(await (await response).arrayBuffer()));
     }
-    const wasi = this.wasi();
-    // Whatever else the C library links (files, for features a page does not offer) finds no such system.
-    for (const { module, name, kind } of WebAssembly.Module.imports(this.module))
-      if (module === 'wasi_snapshot_preview1' && kind === 'function' && !(name in wasi)) wasi[name] = () => 52;   // ENOSYS
+    const wasi = wasiImports(this.module, () => this.exports.memory.buffer);
     this.instance = await WebAssembly.instantiate(this.module, { tallix: this.imports(), wasi_snapshot_preview1: wasi });
     this.exports = this.instance.exports;
     this.state = null;
@@ -280,59 +221,6 @@ export class Tallix {
       },
       idle: (pointer, length) => this.idle(this.text(pointer, length)),
       keyboard_entry: () => (new URLSearchParams(location.search).get('keyboard') === '1' ? 1 : 0),
-    };
-  }
-
-  // The WASI calls the C and C++ libraries make that mean something in a page: clocks, random bytes,
-  // writes to stdout and stderr (to the console) and exit. There are no files.
-  wasi() {
-    const memory = () => this.exports.memory.buffer;
-    const ENOSYS = 52, EBADF = 8;
-    return {
-      fd_write: (fd, iovs, count, written) => {
-        const view = new DataView(memory());
-        let total = 0, text = '';
-        for (let i = 0; i < count; ++i) {
-          const pointer = view.getUint32(iovs + i * 8, true), length = view.getUint32(iovs + i * 8 + 4, true);
-          text += this.text(pointer, length);
-          total += length;
-        }
-        if (fd !== 1 && fd !== 2) return EBADF;
-        if (text.trim()) (fd === 2 ? console.warn : console.log)(`tallix: ${text.trimEnd()}`);
-        view.setUint32(written, total, true);
-        return 0;
-      },
-      fd_close: () => EBADF,
-      fd_seek: () => EBADF,
-      fd_read: () => EBADF,
-      fd_fdstat_get: (fd, pointer) => {
-        if (fd > 2) return EBADF;
-        new Uint8Array(memory(), pointer, 24).fill(0);
-        new DataView(memory()).setUint8(pointer, 2);   // a character device
-        return 0;
-      },
-      fd_prestat_get: () => EBADF,
-      fd_prestat_dir_name: () => EBADF,
-      environ_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
-      environ_get: () => 0,
-      args_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
-      args_get: () => 0,
-      clock_time_get: (id, precision, pointer) => {
-        const ns = id === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
-        new DataView(memory()).setBigUint64(pointer, ns, true);
-        return 0;
-      },
-      clock_res_get: (id, pointer) => (new DataView(memory()).setBigUint64(pointer, 1000n, true), 0),
-      random_get: (pointer, length) => {
-        for (let i = 0; i < length; i += 65536)
-          crypto.getRandomValues(new Uint8Array(memory(), pointer + i, Math.min(65536, length - i)));
-        return 0;
-      },
-      proc_exit: (code) => {
-        throw new Error(`the program exited with status ${code}`);
-      },
-      sched_yield: () => 0,
-      poll_oneoff: () => ENOSYS,
     };
   }
 
