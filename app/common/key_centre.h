@@ -10,5 +10,7 @@
 // The centre of the key with this KeyCode in the main window's client coordinates, or nothing for a
 // position without a key of its own. Valid once WinMain has laid the keypad out.
 std::optional<POINT> KeyCentre(int keyCode);
+// The whole key's rectangle, for the same KeyCodes.
+std::optional<RECT> KeyArea(int keyCode);
 
 #endif  // TALLIX_APP_COMMON_KEY_CENTRE_H

@@ -1,12 +1,16 @@
 // tallix.wasm: the program for the web page. The page's module (tallix.js) calls tallix_run, which starts
 // the platform on the web backend and runs the real WinMain; whenever the program waits for input it
-// reports the calculator's state, which the page mirrors for screen readers and tests read.
+// reports the calculator's state, which the page mirrors for screen readers and tests read, and, when the
+// page keeps the stack, the kept state's text whenever it changed.
+#include <algorithm>
 #include <string>
 
 #include "machine_state_json.h"
 #include "platform.h"
 #include "resources/resources.h"
+#include "shell/kept_state.h"
 #include "shell/keyboard.h"
+#include "shell/state_file.h"
 #include "shell/winmain.h"
 #include "web_backend.h"
 #include "win16res.h"
@@ -16,6 +20,37 @@ extern "C" {
 __attribute__((import_module("tallix"), import_name("idle"))) void WebIdle(const char* json, int length);
 // 1 when the page's address turns on typing on the keypad (?keyboard=1), as --keyboard does on the desktop.
 __attribute__((import_module("tallix"), import_name("keyboard_entry"))) int WebKeyboardEntry();
+// 1 when the page keeps the stack and the modes between visits (?keep=1 or its switch).
+__attribute__((import_module("tallix"), import_name("keep_state"))) int WebKeepState();
+// Copies at most `limit` bytes of the kept text into buffer; returns the text's whole length in bytes
+// (0 when nothing is kept).
+__attribute__((import_module("tallix"), import_name("kept_state_read"))) int WebKeptStateRead(char* buffer, int limit);
+__attribute__((import_module("tallix"), import_name("kept_state_write"))) void WebKeptStateWrite(const char* text,
+                                                                                                 int length);
+}
+
+namespace {
+
+bool Keep = false;
+std::string LastKept;   // the text in the page's storage, as read or last written
+
+std::string ReadKept() {
+  std::string text(size_t(KeptStateMaxBytes) + 1, '\0');
+  int length = WebKeptStateRead(text.data(), int(text.size()));
+  // A longer text is cut one byte past the limit, which the parser then refuses.
+  text.resize(size_t(std::max(0, std::min(length, int(text.size())))));
+  LastKept = text;
+  return text;
+}
+
+}  // namespace
+
+// The page's switches changed while the program runs: typing on the keypad, and keeping the state, which
+// from now on is written whenever it changes (what was kept before is not read again).
+extern "C" __attribute__((export_name("tallix_set_options"))) void TallixSetOptions(int keyboard, int keep) {
+  KeyboardEntry = keyboard ? 1 : 0;
+  if (keep && !Keep) LastKept.clear();
+  Keep = keep != 0;
 }
 
 // Runs the program to its end and returns WinMain's result. The page may run it again afterwards.
@@ -26,8 +61,16 @@ extern "C" __attribute__((export_name("tallix_run"))) int TallixRun() {
   HINSTANCE instance = PlatformStart(backend.table(), options);
   RegisterResources(&TallixResources);
   KeyboardEntry = WebKeyboardEntry() ? 1 : 0;
+  Keep = WebKeepState() != 0;
+  LastKept.clear();
+  if (Keep) KeepStateThrough(ReadKept, "the page's storage", "tallix");
   std::string last;
   backend.setIdle([instance, &last] {
+    if (Keep) {
+      std::string kept = KeptStateText();
+      if (kept != LastKept) WebKeptStateWrite(kept.data(), int(kept.size()));
+      LastKept = kept;
+    }
     std::string json = MachineStateJson(instance);
     if (json == last) return;
     last = json;

@@ -226,3 +226,16 @@ void EndDialog(HWND dialog, int result) {
   w->modalEnded = true;
   w->modalResult = result;
 }
+
+std::vector<PlatformControl> PlatformControls(HWND hwnd) {
+  std::vector<PlatformControl> controls;
+  if (MessageBoxControls(hwnd, &controls)) return controls;
+  DialogExtra* d = ExtraOf(hwnd);
+  for (const Control& c : d ? d->controls : std::vector<Control>()) {
+    const DialogItemResource& item = *c.item;
+    bool button = IsButton(item);
+    if (!button && (!IsClass(item, "STATIC") || Kind(item) == SS_ICON)) continue;
+    controls.push_back({button, PlatformTextToUtf8(StripMnemonic(item.text ? item.text : "").c_str()), c.rect});
+  }
+  return controls;
+}

@@ -66,6 +66,7 @@ void PlatformStop() {
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
+std::string PlatformOemTextToUtf8(const char* text) { return codepage::CodePage437ToUtf8(text ? text : ""); }
 
 PlatformCounts PlatformLiveCounts() {
   PlatformCounts counts;

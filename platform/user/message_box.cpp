@@ -20,6 +20,13 @@ MessageBoxExtra* ExtraOf(HWND hwnd) {
   return w && w->kind == WindowKind::MessageBox ? static_cast<MessageBoxExtra*>(w->extra.get()) : nullptr;
 }
 
+// Line i of the text, one system font line high.
+RECT LineRect(const MessageBoxExtra& m, size_t i) {
+  int lineHeight = SystemFontMetrics().tmHeight;
+  return RECT{m.textArea.left, int16_t(m.textArea.top + int(i) * lineHeight), m.textArea.right,
+              int16_t(m.textArea.top + int(i + 1) * lineHeight)};
+}
+
 void Finish(HWND hwnd) {
   if (Window* w = FindWindowRecord(hwnd)) {
     w->modalEnded = true;
@@ -75,10 +82,8 @@ LRESULT MessageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (hdc) {
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, RGB(0, 0, 0));
-        int lineHeight = SystemFontMetrics().tmHeight;
         for (size_t i = 0; i < m->lines.size(); ++i) {
-          RECT line{m->textArea.left, int16_t(m->textArea.top + int(i) * lineHeight), m->textArea.right,
-                    int16_t(m->textArea.top + int(i + 1) * lineHeight)};
+          RECT line = LineRect(*m, i);
           DrawText(hdc, m->lines[i].c_str(), -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         }
         PaintButton(hwnd, hdc);
@@ -104,6 +109,15 @@ std::vector<std::string> SplitLines(const char* text) {
 }
 
 }  // namespace
+
+bool MessageBoxControls(HWND hwnd, std::vector<PlatformControl>* controls) {
+  MessageBoxExtra* m = ExtraOf(hwnd);
+  if (!m) return false;
+  for (size_t i = 0; i < m->lines.size(); ++i)
+    controls->push_back({false, PlatformTextToUtf8(m->lines[i].c_str()), LineRect(*m, i)});
+  controls->push_back({true, "OK", m->button});
+  return true;
+}
 
 }  // namespace user
 

@@ -162,6 +162,8 @@ void DrawMenuBar(Window& window, int highlighted);
 void TrackMenuFromMouse(HWND hwnd, int x, int y);
 void TrackMenuFromKeyboard(HWND hwnd, char mnemonic);
 bool MenuHasMnemonic(const Window& window, char mnemonic);
+// A message box's text lines and its OK button, for PlatformControls; false for any other window.
+bool MessageBoxControls(HWND hwnd, std::vector<PlatformControl>* controls);
 
 // ---- push buttons of dialogs and message boxes (button.cpp) ----
 void DrawPushButton(HDC hdc, const RECT& rect, const std::string& text, bool isDefault, bool pressed);

@@ -6,11 +6,15 @@
 // Everything drawn comes from the program's pictures; this module only scales them up.
 
 import { browserKeeps, characterOf, modifiersOf, virtualKey } from './keys.js';
+import { chooseScale } from './scale.js';
+import { Twin } from './twin.js';
 import { wasiImports } from './wasi.js';
 
 // BackendEvent's types, as web_backend.cpp puts them on the wire.
 const MouseMove = 0, MouseDown = 1, MouseUp = 2, KeyDown = 3, KeyUp = 4, Close = 5, FocusIn = 8, FocusOut = 9;
-const MaxScale = 8;
+// What a window's frame adds around its picture, in CSS pixels: a border on each side and the caption.
+const FrameChrome = { width: 2, height: 22 };
+const VK_ESCAPE = 0x1B;
 
 // The page's width in CSS pixels. On a phone innerWidth grows when the browser zooms out to show a window
 // wider than the screen, which would then choose a scale that fits only that zoomed-out page; the root
@@ -19,21 +23,66 @@ function pageWidth() {
   return document.documentElement.clientWidth || window.innerWidth;
 }
 
-// The scale: ?scale=N when N is a whole number from 1 to MaxScale; otherwise as many device pixels per
-// program pixel as the screen's density gives, but no more than lets `width` program pixels fit the
-// viewport.
-export function chooseScale(search, devicePixelRatio, viewportWidth, width) {
-  const asked = new URLSearchParams(search).get('scale');
-  if (asked !== null && /^[0-9]+$/.test(asked) && +asked >= 1 && +asked <= MaxScale) return +asked;
-  const dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
-  const dense = Math.max(1, Math.min(MaxScale, Math.round(dpr)));
-  const fits = Math.floor((viewportWidth * dpr) / (width + 2));
-  return Math.max(1, Math.min(dense, fits));
+function pageHeight() {
+  return document.documentElement.clientHeight || window.innerHeight;
+}
+
+// Where each program pixel's block of device pixels starts along one side: entry i for pixel i, entry
+// `length` for the end.
+function blockStarts(length, scale) {
+  const starts = new Int32Array(length + 1);
+  for (let i = 0; i <= length; ++i) starts[i] = Math.floor((i * scale.num) / scale.den);
+  return starts;
+}
+
+// The program pixel under device pixel `d` along a side with these block starts.
+function pixelAt(starts, d) {
+  let low = 0, high = starts.length - 2;
+  if (d < 0 || high < 0) return Math.floor(d);   // held outside the canvas: roughly where, as before
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (starts[mid] <= d) low = mid;
+    else high = mid - 1;
+  }
+  return d >= starts[starts.length - 1] ? starts.length - 1 + Math.floor(d - starts[starts.length - 1]) : low;
 }
 
 // 0x00RRGGBB as the RGBA bytes of a canvas (little-endian words), opaque.
 function rgba(p) {
   return 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+}
+
+// Where the page keeps the state when asked to.
+export const KeptStateKey = 'tallix-state';
+
+// localStorage, which a browser may refuse a page: then nothing is kept and nothing read.
+export function storageGet(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+export function storageSet(key, value) {
+  try {
+    if (value === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, value);
+  } catch {
+    // kept only for this visit
+  }
+}
+
+// The display panel in words: its text, then each indicator it shows ("7.0000, hexadecimal, f").
+export function spokenPanel(state) {
+  const words = [state.panel];
+  if (state.HypFlag) words.push('hyperbolic');
+  if (state.AngleMode === 1) words.push('radians');
+  if (state.AngleMode === 2) words.push('grads');
+  if (state.NumberBase === 16) words.push('hexadecimal');
+  if (state.NumberBase === 2) words.push('binary');
+  if (state.ShiftFlag) words.push('f');
+  return words.join(', ');
 }
 
 function hashWords(words, bytes) {
@@ -45,16 +94,23 @@ function hashWords(words, bytes) {
 
 export class Tallix {
   // `desktop` is the element the windows go in; `status` shows one-line messages; `live` is the
-  // aria-live region that mirrors the display panel.
-  constructor({ desktop, status, live, wasmUrl = 'tallix.wasm', onEnd = null }) {
+  // aria-live region that mirrors the display panel; `bar` is the page's own bar below the windows, whose
+  // height the scale leaves room for. `options` are the page's switches: typing on the keypad, keeping
+  // the state, and the size in steps from the default; onScale(info) hears which steps are possible.
+  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', onEnd = null,
+    options = { keyboard: false, keep: false, step: 0 }, onScale = null }) {
     this.desktop = desktop;
     this.status = status;
     this.live = live;
+    this.bar = bar;
     this.wasmUrl = wasmUrl;
     this.onEnd = onEnd;
+    this.options = options;
+    this.onScale = onScale;
     this.windows = new Map();
     this.queue = [];
-    this.scale = 0;
+    this.scale = 0;          // device pixels per program pixel: ratio.num / ratio.den
+    this.ratio = null;
     this.state = null;      // the last state line, parsed
     this.ended = false;
     this.result = null;
@@ -116,7 +172,10 @@ export class Tallix {
     this.running = false;
     if (this.exports.asyncify_get_state() === 1) {
       this.exports.asyncify_stop_unwind();
-      if (this.suspended === 'event') this.notifySettled();
+      if (this.suspended === 'event') {
+        for (const win of this.windows.values()) win.twin.refresh();
+        this.notifySettled();
+      }
       return;
     }
     this.finish(result);
@@ -220,8 +279,28 @@ export class Tallix {
         this.int32(hPointer, [Math.floor((window.innerHeight * dpr) / n)]);
       },
       idle: (pointer, length) => this.idle(this.text(pointer, length)),
-      keyboard_entry: () => (new URLSearchParams(location.search).get('keyboard') === '1' ? 1 : 0),
+      keyboard_entry: () => (this.options.keyboard ? 1 : 0),
+      keep_state: () => (this.options.keep ? 1 : 0),
+      kept_state_read: (pointer, limit) => {
+        const bytes = new TextEncoder().encode(storageGet(KeptStateKey) || '');
+        new Uint8Array(this.exports.memory.buffer, pointer, Math.min(limit, bytes.length)).set(bytes.subarray(0, limit));
+        return bytes.length;
+      },
+      kept_state_write: (pointer, length) => storageSet(KeptStateKey, this.text(pointer, length)),
     };
+  }
+
+  // The page's switches changed: the program hears at once; a state no longer kept is forgotten.
+  setOptions(options) {
+    Object.assign(this.options, options);
+    if (!this.options.keep) storageSet(KeptStateKey, null);
+    if (this.exports && !this.ended) this.exports.tallix_set_options(this.options.keyboard ? 1 : 0, this.options.keep ? 1 : 0);
+  }
+
+  // Another size, in steps from the default.
+  setStep(step) {
+    this.options.step = step;
+    this.rescale();
   }
 
   waitEvent(pointer) {
@@ -240,18 +319,24 @@ export class Tallix {
     // The moment the page is ready for its first input, for anyone measuring how fast it loads.
     if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
-    if (this.live && this.live.textContent !== this.state.panel) this.live.textContent = this.state.panel;
+    const spoken = spokenPanel(this.state);
+    if (this.live && this.live.textContent !== spoken) this.live.textContent = spoken;
   }
 
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
-    if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), width);
+    if (!this.scale) this.pickScale({ width, height });
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
     frame.setAttribute('aria-label', title);
-    if (owner) frame.setAttribute('role', 'dialog');
+    if (owner) {
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-modal', 'true');
+      frame.removeAttribute('aria-label');
+      frame.setAttribute('aria-labelledby', `tallix-title-${id}`);
+    }
     const caption = document.createElement('div');
     caption.className = 'caption';
     const name = document.createElement('span');
@@ -265,11 +350,16 @@ export class Tallix {
     close.textContent = '\u00D7';
     close.addEventListener('click', () => this.post({ type: Close, window: id }));
     caption.append(name, close);
+    name.id = `tallix-title-${id}`;
     const canvas = document.createElement('canvas');
     canvas.tabIndex = 0;
     canvas.setAttribute('aria-label', title);
     canvas.style.cursor = this.cursorCss;
-    frame.append(caption, canvas);
+    // The picture and, over it, its accessible twin (which the pointer passes through).
+    const client = document.createElement('div');
+    client.className = 'client';
+    client.append(canvas);
+    frame.append(caption, client);
     const context = canvas.getContext('2d', { alpha: false });
     context.imageSmoothingEnabled = false;
     const win = { id, width, height, owner, x, y, frame, canvas, context, title };
@@ -277,6 +367,7 @@ export class Tallix {
     this.size(win);
     this.windows.set(id, win);
     this.listen(win);
+    win.twin = new Twin(this, win, client);
     if (owner && this.windows.has(owner)) {
       const o = this.windows.get(owner);
       o.frame.after(frame);
@@ -294,31 +385,50 @@ export class Tallix {
     win.frame.remove();
     const owner = this.windows.get(win.owner);
     if (owner) {
-      owner.frame.classList.remove('blocked');
-      if (hadFocus && !owner.frame.hidden) owner.canvas.focus({ preventScroll: true });
+      this.block(owner, false);
+      if (hadFocus && !owner.frame.hidden) this.giveBackFocus(win, owner);
     }
+  }
+
+  // A dialog over `owner` leaves it out of reach of the keyboard and of screen readers while it is open.
+  block(owner, blocked) {
+    owner.frame.classList.toggle('blocked', blocked);
+    owner.frame.inert = blocked;
+  }
+
+  // The focus goes back where it was when the dialog opened, or to its owner's picture.
+  giveBackFocus(win, owner) {
+    const back = win.returnFocus;
+    if (back && back.isConnected && owner.frame.contains(back)) back.focus({ preventScroll: true });
+    else owner.canvas.focus({ preventScroll: true });
   }
 
   showWindow(id, shown) {
     const win = this.windows.get(id);
     if (!win || win.frame.hidden === !shown) return;
+    const hadFocus = win.frame.contains(document.activeElement);
+    if (shown) win.returnFocus = document.activeElement;
     win.frame.hidden = !shown;
     const owner = this.windows.get(win.owner);
-    if (owner) owner.frame.classList.toggle('blocked', shown);
+    if (owner) this.block(owner, shown);
     if (shown) {
       if (owner) this.placeOver(win, owner);
       win.canvas.focus({ preventScroll: true });
+      win.twin.opened();
+    } else if (owner && hadFocus) {
+      this.giveBackFocus(win, owner);
     }
   }
 
   // A dialog's picture goes where the program asked, relative to its owner's picture and on its pixel
   // grid; its frame (caption and border) lies around it.
   placeOver(win, owner) {
-    const unit = this.scale / (window.devicePixelRatio || 1);
+    const dpr = window.devicePixelRatio || 1;
     const desktop = this.desktop.getBoundingClientRect(), under = owner.canvas.getBoundingClientRect();
     const frame = win.frame.getBoundingClientRect(), picture = win.canvas.getBoundingClientRect();
-    const left = under.left - desktop.left + win.x * unit - (picture.left - frame.left);
-    const top = under.top - desktop.top + win.y * unit - (picture.top - frame.top);
+    const device = (v) => Math.floor((v * this.ratio.num) / this.ratio.den) / dpr;
+    const left = under.left - desktop.left + device(win.x) - (picture.left - frame.left);
+    const top = under.top - desktop.top + device(win.y) - (picture.top - frame.top);
     win.frame.style.left = `${Math.max(0, left)}px`;
     win.frame.style.top = `${Math.max(0, top)}px`;
   }
@@ -347,31 +457,55 @@ export class Tallix {
     this.draw(win, x, y, w, h);
   }
 
-  // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel a scale × scale block.
+  // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel its block of device pixels.
   draw(win, x, y, w, h) {
-    const n = this.scale;
-    const image = win.context.createImageData(w * n, h * n);
+    const { columns, rows } = win;
+    const left = columns[x], top = rows[y], width = columns[x + w] - left, height = rows[y + h] - top;
+    if (width <= 0 || height <= 0) return;
+    const image = win.context.createImageData(width, height);
     const target = new Uint32Array(image.data.buffer);
-    const rowLength = w * n;
-    for (let row = 0; row < h; ++row) {
-      const from = (y + row) * win.width + x;
-      const base = row * n * rowLength;
-      for (let col = 0; col < w; ++col) {
-        const colour = win.picture[from + col];
-        for (let k = 0; k < n; ++k) target[base + col * n + k] = colour;
-      }
-      for (let copy = 1; copy < n; ++copy) target.copyWithin(base + copy * rowLength, base, base + rowLength);
+    for (let row = y; row < y + h; ++row) {
+      const first = rows[row] - top, end = rows[row + 1] - top;
+      if (first === end) continue;
+      const base = first * width, from = row * win.width;
+      for (let col = x; col < x + w; ++col)
+        target.fill(win.picture[from + col], base + columns[col] - left, base + columns[col + 1] - left);
+      for (let copy = first + 1; copy < end; ++copy) target.copyWithin(copy * width, base, base + width);
     }
-    win.context.putImageData(image, x * n, y * n);
+    win.context.putImageData(image, left, top);
   }
 
   // Gives the canvases the size of their pictures at the scale, in device pixels.
   size(win) {
-    const n = this.scale, dpr = window.devicePixelRatio || 1;
-    win.canvas.width = win.width * n;
-    win.canvas.height = win.height * n;
-    win.canvas.style.width = `${(win.width * n) / dpr}px`;
-    win.canvas.style.height = `${(win.height * n) / dpr}px`;
+    const dpr = window.devicePixelRatio || 1;
+    win.columns = blockStarts(win.width, this.ratio);
+    win.rows = blockStarts(win.height, this.ratio);
+    win.canvas.width = win.columns[win.width];
+    win.canvas.height = win.rows[win.height];
+    win.canvas.style.width = `${win.canvas.width / dpr}px`;
+    win.canvas.style.height = `${win.canvas.height / dpr}px`;
+    if (win.twin) win.twin.place();
+  }
+
+  // Where picture pixel (x, y) of `win` starts, in CSS pixels from the canvas's top-left corner.
+  cssPoint(win, x, y) {
+    const dpr = window.devicePixelRatio || 1;
+    const at = (starts, v) => (v <= 0 ? 0 : v >= starts.length ? starts[starts.length - 1] : starts[v]) / dpr;
+    return [at(win.columns, x), at(win.rows, y)];
+  }
+
+  pickScale(picture) {
+    const info = chooseScale({
+      search: location.search,
+      devicePixelRatio: window.devicePixelRatio,
+      view: { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 },
+      picture,
+      chrome: FrameChrome,
+      step: this.options.step,
+    });
+    this.ratio = { num: info.num, den: info.den };
+    this.scale = info.num / info.den;
+    if (this.onScale) this.onScale(info);
   }
 
   // A change of density alone fires no resize: a media query for the present one says when it ends.
@@ -388,7 +522,7 @@ export class Tallix {
   rescale() {
     const main = this.mainWindow();
     if (!main) return;
-    this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), main.width);
+    this.pickScale(main);
     for (const win of this.windows.values()) {
       this.size(win);
       this.draw(win, 0, 0, win.width, win.height);
@@ -461,8 +595,9 @@ export class Tallix {
   // Program pixels of a pointer event over `win`'s canvas (outside it too, while the button is held).
   point(win, event) {
     const rect = win.canvas.getBoundingClientRect();
-    const k = win.canvas.width / rect.width / this.scale;
-    return [Math.floor((event.clientX - rect.left) * k), Math.floor((event.clientY - rect.top) * k)];
+    const k = win.canvas.width / rect.width;
+    return [pixelAt(win.columns, Math.floor((event.clientX - rect.left) * k)),
+      pixelAt(win.rows, Math.floor((event.clientY - rect.top) * k))];
   }
 
   listen(win) {
@@ -503,10 +638,17 @@ export class Tallix {
       if (!browserKeeps(event, vk) || (vk === 0x09 && win.owner)) event.preventDefault();
       this.post({ type, window: id, key: vk, modifiers: modifiersOf(event), character: type === KeyDown ? characterOf(event) : 0 });
     };
-    canvas.addEventListener('keydown', key(KeyDown));
-    canvas.addEventListener('keyup', key(KeyUp));
-    canvas.addEventListener('focus', () => this.post({ type: FocusIn, window: id }));
-    canvas.addEventListener('blur', () => this.post({ type: FocusOut, window: id }));
+    win.keyDown = key(KeyDown);
+    win.keyUp = key(KeyUp);
+    canvas.addEventListener('keydown', win.keyDown);
+    canvas.addEventListener('keyup', win.keyUp);
+    // The window has the focus while its picture or anything of its twin has it.
+    win.frame.addEventListener('focusin', (event) => {
+      if (!win.frame.contains(event.relatedTarget)) this.post({ type: FocusIn, window: id });
+    });
+    win.frame.addEventListener('focusout', (event) => {
+      if (!win.frame.contains(event.relatedTarget)) this.post({ type: FocusOut, window: id });
+    });
     // Clicks on a window that a dialog blocks go to the dialog, as keys do.
     win.frame.addEventListener('pointerdown', (event) => {
       if (!win.frame.classList.contains('blocked')) return;
@@ -514,6 +656,27 @@ export class Tallix {
       for (const other of this.windows.values())
         if (other.owner === id && !other.frame.hidden) other.canvas.focus({ preventScroll: true });
     }, true);
+  }
+
+  // A click of the left button at picture point (x, y) of window `id`, as a mouse makes it.
+  clickAt(id, x, y) {
+    this.post({ type: MouseMove, window: id, x, y });
+    this.post({ type: MouseDown, window: id, x, y, button: 1 });
+    this.post({ type: MouseUp, window: id, x, y, button: 1 });
+  }
+
+  moveTo(id, x, y) {
+    this.post({ type: MouseMove, window: id, x, y });
+  }
+
+  pressKey(id, key) {
+    this.post({ type: KeyDown, window: id, key });
+    this.post({ type: KeyUp, window: id, key });
+  }
+
+  // The UTF-8 text of `length` bytes that a function of the program left in its text out buffer.
+  textOut(length) {
+    return this.text(this.exports.tallix_text_out(), length);
   }
 
   // ---- automation: where a user would click, for tests and scripts (ask while the program waits) -----

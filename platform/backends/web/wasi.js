@@ -18,7 +18,9 @@ export function wasiImports(module, memory) {
         total += length;
       }
       if (fd !== 1 && fd !== 2) return EBADF;
-      if (out.trim()) (fd === 2 ? console.warn : console.log)(`tallix: ${out.trimEnd()}`);
+      // A line that already names the program is not named twice.
+      const line = out.trimEnd().startsWith('tallix:') ? out.trimEnd() : `tallix: ${out.trimEnd()}`;
+      if (out.trim()) (fd === 2 ? console.warn : console.log)(line);
       view.setUint32(written, total, true);
       return 0;
     },
