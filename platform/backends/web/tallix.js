@@ -413,6 +413,7 @@ export class Tallix {
     if (owner) this.block(owner, shown);
     if (shown) {
       if (owner) this.placeOver(win, owner);
+      this.alignToDevice(win);
       win.canvas.focus({ preventScroll: true });
       win.twin.opened();
     } else if (owner && hadFocus) {
@@ -429,7 +430,8 @@ export class Tallix {
     const device = (v) => Math.floor((v * this.ratio.num) / this.ratio.den) / dpr;
     const left = under.left - desktop.left + device(win.x) - (picture.left - frame.left);
     const top = under.top - desktop.top + device(win.y) - (picture.top - frame.top);
-    win.frame.style.left = `${Math.max(0, left)}px`;
+    // On a narrow screen a box may not reach past the right edge either, where no one could scroll to it.
+    win.frame.style.left = `${Math.max(0, Math.min(left, pageWidth() - frame.width))}px`;
     win.frame.style.top = `${Math.max(0, top)}px`;
   }
 
@@ -529,6 +531,18 @@ export class Tallix {
     }
     for (const win of this.windows.values())
       if (win.owner && !win.frame.hidden && this.windows.has(win.owner)) this.placeOver(win, this.windows.get(win.owner));
+    for (const win of this.windows.values()) this.alignToDevice(win);
+  }
+
+  // Moves the window by less than a device pixel so that its canvas starts on one: the browser then
+  // copies the canvas's pixels to the screen's one for one, where it would otherwise resample them.
+  alignToDevice(win) {
+    if (win.frame.hidden) return;
+    const dpr = window.devicePixelRatio || 1;
+    win.frame.style.translate = '';
+    const rect = win.canvas.getBoundingClientRect();
+    const dx = (Math.round(rect.left * dpr) - rect.left * dpr) / dpr, dy = (Math.round(rect.top * dpr) - rect.top * dpr) / dpr;
+    if (dx || dy) win.frame.style.translate = `${dx}px ${dy}px`;
   }
 
   // The program's cursor over every canvas. Inverting pixels become black with a white rim where they

@@ -8,6 +8,7 @@ const ENOSYS = 52, EBADF = 8;
 export function wasiImports(module, memory) {
   const text = (pointer, length) => new TextDecoder().decode(new Uint8Array(memory(), pointer, length));
   const int32 = (pointer, value) => new DataView(memory()).setInt32(pointer, value, true);
+  const pending = { 1: '', 2: '' };
   const imports = {
     fd_write: (fd, iovs, count, written) => {
       const view = new DataView(memory());
@@ -18,9 +19,12 @@ export function wasiImports(module, memory) {
         total += length;
       }
       if (fd !== 1 && fd !== 2) return EBADF;
-      // A line that already names the program is not named twice.
-      const line = out.trimEnd().startsWith('tallix:') ? out.trimEnd() : `tallix: ${out.trimEnd()}`;
-      if (out.trim()) (fd === 2 ? console.warn : console.log)(line);
+      // The C library may write a line in pieces: the console gets whole lines, and a line that already
+      // names the program is not named twice.
+      const parts = (pending[fd] + out).split('\n');
+      pending[fd] = parts.pop();
+      for (const line of parts.filter((l) => l.trim()))
+        (fd === 2 ? console.warn : console.log)(line.startsWith('tallix:') ? line : `tallix: ${line}`);
       view.setUint32(written, total, true);
       return 0;
     },
