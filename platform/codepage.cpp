@@ -120,6 +120,12 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string CodePage437ToUtf8(std::string_view text) {
+  std::string out;
+  for (char c : text) AppendUtf8(out, CodePage437ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
 namespace {
 
 // Calls character(code, bytes) for each well-formed character of the UTF-8 text and badByte() for each

@@ -16,6 +16,7 @@ char32_t CodePage437ToUnicode(unsigned char byte);
 bool UnicodeToWindows1252(char32_t code, unsigned char* byte);
 
 std::string Windows1252ToUtf8(std::string_view text);
+std::string CodePage437ToUtf8(std::string_view text);
 // Characters outside Windows-1252 become '?' (except the minus sign U+2212, which becomes '-'), and so
 // does every byte that starts no well-formed UTF-8 character.
 std::string Utf8ToWindows1252(std::string_view utf8);

@@ -27,6 +27,8 @@ struct ShellOptions {
 
 // The options of every later WinMain; until called, all are off.
 void SetShellOptions(ShellOptions options);
+// Typing on the keypad turned on or off while the program runs (a page's switch).
+void SetKeyboardEntry(bool on);
 
 // ---- The program -----------------------------------------------------------------------------------------
 
@@ -45,5 +47,14 @@ void BuildAnnunciators(char* buffer, size_t size);
 // clicks to press it, or nothing for a position without a key of its own. Valid once WinMain has laid the
 // keypad out.
 std::optional<POINT> KeyCentre(int keyCode);
+// The whole key with this KeyCode (ENTER's two rows), for the same KeyCodes.
+std::optional<RECT> KeyArea(int keyCode);
+// The label the key with this KeyCode shows now, in the keypad font's character set (code page 437):
+// after f its second function; a key without one, or with no key of its own, still gives its first (empty
+// for no key).
+const char* KeyLabel(int keyCode);
+
+// The registers and modes as the state would be kept now, for an executable that keeps it as it goes.
+KeptState CurrentKeptState();
 
 #endif  // TALLIX_SHELL_FACE_H

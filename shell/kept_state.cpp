@@ -38,8 +38,7 @@ void RestoreKeptState() {
   Refresh();
 }
 
-bool SaveKeptState() {
-  if (!Keep) return true;
+KeptState CurrentKeptState() {
   KeptState state;
   state.x = X;
   state.y = Y;
@@ -49,5 +48,7 @@ bool SaveKeptState() {
   state.numberBase = NumberBase;
   state.displayMode = DisplayMode;
   state.displayDigits = DisplayDigits;
-  return Keep(state);
+  return state;
 }
+
+bool SaveKeptState() { return !Keep || Keep(CurrentKeptState()); }

@@ -1,15 +1,43 @@
 // Points for programs that drive the page as a user would (its tests, or anyone scripting it): where a
-// key is, where a window's client area starts, and where to click for a menu item. They only answer
-// questions; input still goes through the page's own events. Called while the program waits for input.
+// key is, where a window's client area starts, and where to click for a menu item; and what the page's
+// accessible twin of the windows names: the keys with the labels they show now, the menus, the boxes'
+// texts and buttons. They only answer questions; input still goes through the page's own events. Called
+// while the program waits for input.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform.h"
 #include "shell/face.h"
+#include "tallix/calc.h"
 
 namespace {
 
 void Put(int32_t* out, POINT point) { out[0] = point.x, out[1] = point.y; }
+
+// Where the texts below go; tallix_text_out gives the page its address.
+char g_textOut[4096];
+
+int PutText(const std::string& text) {
+  size_t length = std::min(text.size(), sizeof g_textOut);
+  std::memcpy(g_textOut, text.data(), length);
+  return int(length);
+}
+
+std::string Rect(const RECT& r) {
+  return std::to_string(r.left) + '\t' + std::to_string(r.top) + '\t' + std::to_string(r.right) + '\t' +
+         std::to_string(r.bottom);
+}
+
+// The label key `keyCode` shows now, as UTF-8 (after f its second function; a key without one still
+// shows its first), and whether it is a prefix in effect: 1 for f or HYP while on, 0 while off, -1 for
+// other keys.
+std::string ShownLabel(int keyCode) { return PlatformOemTextToUtf8(KeyLabel(keyCode)); }
+int KeyInEffect(int keyCode) { return keyCode == 100 ? ShiftFlag != 0 : keyCode == 128 ? HypFlag != 0 : -1; }
+
 
 }  // namespace
 
@@ -44,6 +72,50 @@ __attribute__((export_name("tallix_menu_points"))) int TallixMenuPoints(int nati
   Put(points + 2, entry);
   return 1;
 }
+
+// The keypad in reading order (the top row first, each row from the left): one line a key, "KeyCode, left,
+// top, right, bottom (client coordinates), in effect (as KeyInEffect), label", tab-separated, in the text
+// out buffer; returns the text's length.
+__attribute__((export_name("tallix_keypad"))) int TallixKeypad() {
+  std::string text;
+  for (int row = 5; row >= 0; --row) {
+    for (int column = 0; column < 9; ++column) {
+      int keyCode = 100 + 9 * row + column;
+      std::optional<RECT> area = KeyArea(keyCode);
+      if (!area) continue;
+      text += std::to_string(keyCode) + '\t' + Rect(*area) + '\t' + std::to_string(KeyInEffect(keyCode)) + '\t' +
+              ShownLabel(keyCode) + '\n';
+    }
+  }
+  return PutText(text);
+}
+
+// The menu bar of the window shown by `native`: one line a popup, its text and then its items' texts,
+// tab-separated, in the text out buffer; returns the text's length (0 for a window without a menu).
+__attribute__((export_name("tallix_menu_outline"))) int TallixMenuOutline(int native) {
+  std::string text;
+  if (HWND hwnd = PlatformWindowOf(native)) {
+    for (const std::vector<std::string>& popup : PlatformMenuOutline(hwnd)) {
+      for (size_t i = 0; i < popup.size(); ++i) text += (i ? "\t" : "") + popup[i];
+      text += '\n';
+    }
+  }
+  return PutText(text);
+}
+
+// The texts and buttons of the box shown by `native`: one line each, "T" for a text or "B" for a button,
+// its left, top, right, bottom (client coordinates), its text, tab-separated, in the text out buffer;
+// returns the text's length.
+__attribute__((export_name("tallix_controls"))) int TallixControls(int native) {
+  std::string text;
+  if (HWND hwnd = PlatformWindowOf(native)) {
+    for (const PlatformControl& control : PlatformControls(hwnd))
+      text += std::string(control.button ? "B\t" : "T\t") + Rect(control.rect) + '\t' + control.text + '\n';
+  }
+  return PutText(text);
+}
+
+__attribute__((export_name("tallix_text_out"))) char* TallixTextOut() { return g_textOut; }
 
 // Room for the texts the page passes to the functions above.
 __attribute__((export_name("tallix_text_buffer"))) char* TallixTextBuffer() {

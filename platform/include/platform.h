@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win16.h"
 
@@ -41,6 +42,8 @@ PlatformModuleState PlatformModule();
 int PlatformNativeWindow(HWND hwnd, int* clientX, int* clientY);
 // The UTF-8 form of text in the program's character set (Windows-1252), as the desktop would show it.
 std::string PlatformTextToUtf8(const char* text);
+// The same for text drawn in the OEM fixed font (code page 437: arrows, mathematical signs).
+std::string PlatformOemTextToUtf8(const char* text);
 // `text` as well-formed UTF-8: each byte that starts no well-formed character becomes U+FFFD.
 std::string PlatformValidUtf8(std::string_view text);
 // The top-level window whose picture backend window `native` shows; NULL for none.
@@ -65,5 +68,16 @@ PlatformCounts PlatformLiveCounts();
 // hwnd (the bar lies at negative y). False when there is no such popup or item.
 bool PlatformMenuItemPoints(HWND hwnd, const char* popup, const char* item, POINT* barPoint,
                             POINT* itemPoint);
+// hwnd's menu bar as it shows it, for a page's accessible twin: each popup's text, then its items' texts
+// (UTF-8, without '&' and without the part from the tab on). Empty for a window without a menu.
+std::vector<std::vector<std::string>> PlatformMenuOutline(HWND hwnd);
+// What a dialog or a message box shows besides pictures, in the order it draws it: its texts and push
+// buttons (UTF-8, without '&') with their rectangles in client coordinates. Empty for other windows.
+struct PlatformControl {
+  bool button = false;
+  std::string text;
+  RECT rect{};
+};
+std::vector<PlatformControl> PlatformControls(HWND hwnd);
 
 #endif  // TALLIX_PLATFORM_H

@@ -225,3 +225,15 @@ void EndDialog(HWND dialog, int result) {
   Window* w = findWindowRecord(dialog);
   if (w && w->kind == WindowKind::Dialog) endModal(*w, result);
 }
+
+bool user::dialogControls(HWND hwnd, std::vector<PlatformControl>* controls) {
+  DialogExtra* d = dialogExtra(hwnd);
+  if (!d) return false;
+  for (const Control& c : d->controls) {
+    const DialogItemResource& item = *c.item;
+    bool button = isButton(item);
+    if (!button && (!isClass(item, "STATIC") || controlKind(item) == SS_ICON)) continue;
+    controls->push_back({button, PlatformTextToUtf8(stripMnemonic(item.text ? item.text : "").c_str()), c.rect});
+  }
+  return true;
+}

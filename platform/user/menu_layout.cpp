@@ -151,3 +151,16 @@ bool PlatformMenuItemPoints(HWND hwnd, const char* popupText, const char* itemTe
   }
   return true;
 }
+
+std::vector<std::vector<std::string>> PlatformMenuOutline(HWND hwnd) {
+  std::vector<std::vector<std::string>> outline;
+  const MenuResource* menu = windowMenu(hwnd);
+  for (int i = 0; menu && i < menu->popupCount; ++i) {
+    const MenuPopupResource& popup = menu->popups[i];
+    std::vector<std::string> texts{PlatformTextToUtf8(stripMnemonic(popup.text ? popup.text : "").c_str())};
+    for (int j = 0; j < popup.itemCount; ++j)
+      texts.push_back(PlatformTextToUtf8(stripMnemonic(itemLabel(popup.items[j])).c_str()));
+    outline.push_back(std::move(texts));
+  }
+  return outline;
+}

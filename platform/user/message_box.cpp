@@ -27,6 +27,13 @@ void finish(HWND hwnd) {
   if (Window* w = findWindowRecord(hwnd)) endModal(*w, IDOK);
 }
 
+// Line i of the text, one system font line high.
+RECT lineRect(const MessageBoxExtra& m, size_t i) {
+  int lineHeight = systemFontMetrics().tmHeight;
+  return RECT{m.textArea.left, int16_t(m.textArea.top + int(i) * lineHeight), m.textArea.right,
+              int16_t(m.textArea.top + int(i + 1) * lineHeight)};
+}
+
 void paintButton(HWND hwnd, HDC hdc) {
   MessageBoxExtra* m = boxExtra(hwnd);
   if (m) drawPushButton(hdc, m->button, "OK", true, m->pressed && m->pressedInside);
@@ -75,10 +82,8 @@ LRESULT messageBoxWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       if (hdc) {
         SetBkMode(hdc, TRANSPARENT);
         SetTextColor(hdc, RGB(0, 0, 0));
-        int lineHeight = systemFontMetrics().tmHeight;
         for (size_t i = 0; i < m->lines.size(); ++i) {
-          RECT line{m->textArea.left, int16_t(m->textArea.top + int(i) * lineHeight), m->textArea.right,
-                    int16_t(m->textArea.top + int(i + 1) * lineHeight)};
+          RECT line = lineRect(*m, i);
           DrawText(hdc, m->lines[i].c_str(), -1, &line, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         }
         paintButton(hwnd, hdc);
@@ -104,6 +109,15 @@ std::vector<std::string> splitLines(const char* text) {
 }
 
 }  // namespace
+
+bool messageBoxControls(HWND hwnd, std::vector<PlatformControl>* controls) {
+  MessageBoxExtra* m = boxExtra(hwnd);
+  if (!m) return false;
+  for (size_t i = 0; i < m->lines.size(); ++i)
+    controls->push_back({false, PlatformTextToUtf8(m->lines[i].c_str()), lineRect(*m, i)});
+  controls->push_back({true, "OK", m->button});
+  return true;
+}
 
 }  // namespace user
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform.h"
 #include "user/window_registry.h"
 
 namespace user {
@@ -18,6 +19,11 @@ void reenableAfterModal(const std::vector<HWND>& disabled);
 int runModal(HWND modal, const std::vector<HWND>& disabled, int resultOnQuit);
 // Ends the modal window's loop with `result`.
 void endModal(Window& window, int result);
+
+// What a dialog (dialog.cpp) or a message box (message_box.cpp) shows besides pictures, in the order it
+// draws it, appended to *controls; false, adding nothing, for a window of another kind.
+bool dialogControls(HWND hwnd, std::vector<PlatformControl>* controls);
+bool messageBoxControls(HWND hwnd, std::vector<PlatformControl>* controls);
 
 }  // namespace user
 

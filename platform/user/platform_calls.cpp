@@ -12,6 +12,7 @@
 #include "user/cursor_icon.h"
 #include "user/menu_resources.h"
 #include "user/message_queue.h"
+#include "user/modal.h"
 #include "user/paint.h"
 #include "user/session.h"
 #include "user/window_class.h"
@@ -73,6 +74,13 @@ void PlatformStop() {
 }
 
 std::string PlatformTextToUtf8(const char* text) { return codepage::Windows1252ToUtf8(text ? text : ""); }
+std::string PlatformOemTextToUtf8(const char* text) { return codepage::CodePage437ToUtf8(text ? text : ""); }
+
+std::vector<PlatformControl> PlatformControls(HWND hwnd) {
+  std::vector<PlatformControl> controls;
+  if (!messageBoxControls(hwnd, &controls)) dialogControls(hwnd, &controls);
+  return controls;
+}
 
 PlatformCounts PlatformLiveCounts() {
   PlatformCounts counts;

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { CalcPage, pictureDifference, runHeadless, scaleUp, startBrowser } from './support/harness.mjs';
+import { CalcPage, pictureDifference, runHeadless, scaleBy, scaleUp, startBrowser } from './support/harness.mjs';
 
 let env;
 before(async () => (env = await startBrowser()));
@@ -88,14 +88,15 @@ test('over the keypad the pointer is the program\'s own cursor, drawn at the sca
   await calc.close();
 });
 
-// Each case: the screen, the query, and the scale the page must pick.
+// Each case: the screen, the query, and the whole scale the page must pick: the largest at which the
+// window fits 90 % of the width and 80 % of the height.
 const Scales = [
-  { name: 'a desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '', scale: 1 },
-  { name: 'a dense desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 2 }, query: '', scale: 2 },
+  { name: 'a desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '', scale: 2 },
+  { name: 'a large screen', viewport: { width: 1920, height: 1080, deviceScaleFactor: 1 }, query: '', scale: 4 },
+  { name: 'a dense desktop screen', viewport: { width: 1280, height: 800, deviceScaleFactor: 2 }, query: '', scale: 5 },
   { name: '?scale=3', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '?scale=3', scale: 3 },
-  { name: 'an unusable ?scale', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '?scale=0', scale: 1 },
-  { name: 'a phone 400 pixels wide', viewport: { width: 400, height: 800, deviceScaleFactor: 1, isMobile: true, hasTouch: true }, query: '', scale: 1 },
-  { name: 'a dense phone 360 pixels wide', viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, query: '', scale: 2 },
+  { name: 'an unusable ?scale', viewport: { width: 1280, height: 800, deviceScaleFactor: 1 }, query: '?scale=0', scale: 2 },
+  { name: 'a phone 412 pixels wide held upright', viewport: { width: 412, height: 915, deviceScaleFactor: 2, isMobile: true, hasTouch: true }, query: '', scale: 2 },
 ];
 
 for (const { name, viewport, query, scale } of Scales) {
@@ -106,7 +107,11 @@ for (const { name, viewport, query, scale } of Scales) {
     assert.equal(box.width, picture[0] * scale);
     assert.equal(box.height, picture[1] * scale);
     assert.ok(Math.abs(box.css.width - (picture[0] * scale) / viewport.deviceScaleFactor) < 0.01);
-    if (!query) assert.ok(box.css.left >= 0 && box.css.right <= viewport.width, `fits ${viewport.width} CSS pixels`);
+    if (!query) {
+      const frame = await calc.page.evaluate(() => document.querySelector('.window').getBoundingClientRect().toJSON());
+      assert.ok(frame.left >= 0 && frame.right <= viewport.width, `fits ${viewport.width} CSS pixels`);
+      assert.ok(frame.bottom <= viewport.height, `fits ${viewport.height} CSS pixels`);
+    }
     const overflow = await calc.page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
     if (!query) assert.equal(overflow, 0, 'no sideways scrolling');
     assert.deepEqual(calc.errors, []);
@@ -114,28 +119,26 @@ for (const { name, viewport, query, scale } of Scales) {
   });
 }
 
-test('on a screen narrower than the window it starts at the left edge, and nothing scrolls up and down', async () => {
+test('nothing scrolls up and down on a small screen', async () => {
   const calc = await CalcPage.open(env, { viewport: { width: 360, height: 640, deviceScaleFactor: 1 } });
-  const frame = await calc.page.evaluate(() => {
-    const root = document.documentElement;
-    return { left: document.querySelector('.window').getBoundingClientRect().left, extraHeight: root.scrollHeight - root.clientHeight };
-  });
-  assert.equal(frame.left, 0, 'the window begins where the page begins, so all of it can be scrolled to');
-  assert.equal(frame.extraHeight, 0);
+  const extraHeight = await calc.page.evaluate(() => document.documentElement.scrollHeight - document.documentElement.clientHeight);
+  assert.equal(extraHeight, 0);
   assert.deepEqual(calc.errors, []);
   await calc.close();
 });
 
-test('a phone turned to a narrower screen draws the same pixels at the scale that now fits', async () => {
+test('a phone turned upright draws the same pixels at the scale that now fills its width', async () => {
   const calc = await CalcPage.open(env, { viewport: { width: 800, height: 400, deviceScaleFactor: 3, isMobile: true, hasTouch: true } });
   await calc.command('press 117');
   const expected = runHeadless('press 117\nscreenshot three.png\n').pictures['three.png'];
-  assert.equal(pictureDifference(await calc.canvasPixels(), scaleUp(expected, 3)), null);
+  assert.equal(await calc.page.evaluate(() => window.tallix.scale), 4);
+  assert.equal(pictureDifference(await calc.canvasPixels(), scaleUp(expected, 4)), null);
   await calc.page.setViewport({ width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-  await calc.page.waitForFunction(() => window.tallix.scale === 2);
-  assert.equal(pictureDifference(await calc.canvasPixels(), scaleUp(expected, 2)), null);
+  await calc.page.waitForFunction(() => window.tallix.scale < 4);
+  const ratio = await calc.page.evaluate(() => window.tallix.ratio);
+  assert.equal(pictureDifference(await calc.canvasPixels(), scaleBy(expected, ratio.num, ratio.den)), null);
   const box = await canvasBox(calc);
-  assert.ok(box.css.right <= 360);
+  assert.ok(box.css.right <= 360 && box.css.width >= 0.9 * 360 - 2, `${box.css.width} CSS pixels wide`);
   assert.deepEqual(calc.errors, []);
   await calc.close();
 });

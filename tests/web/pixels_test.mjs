@@ -20,13 +20,16 @@ for (const scale of [1, 2]) {
   });
 }
 
-// Each case: the clicks, what the panel then shows, and a check of the state.
+// Each case: the clicks, what the panel then shows, what a screen reader hears of it, and a check of the
+// state.
 const Cases = [
-  { name: '3 ENTER 4 + shows 7.0000', presses: [117, 104, 124, 105], panel: '7.0000', state: { X: '7', EntryActive: 0 } },
-  { name: 'f relabels the keypad', presses: [100], panel: '0.0000', state: { ShiftFlag: 1 } },
+  { name: '3 ENTER 4 + shows 7.0000', presses: [117, 104, 124, 105], panel: '7.0000', spoken: '7.0000', state: { X: '7', EntryActive: 0 } },
+  { name: 'f relabels the keypad', presses: [100], panel: '0.0000', spoken: '0.0000, f', state: { ShiftFlag: 1 } },
+  { name: 'HEX, f GRD and HYP show their indicators', presses: [111, 100, 134, 128], panel: '0000',
+    spoken: '0000, hyperbolic, grads, hexadecimal', state: { NumberBase: 16, HypFlag: 1, AngleMode: 2 } },
 ];
 
-for (const { name, presses, panel, state } of Cases) {
+for (const { name, presses, panel, spoken, state } of Cases) {
   test(`${name}, with the driver's pixels after the same clicks`, async () => {
     const script = presses.map((code) => `press ${code}\n`).join('');
     const expected = runHeadless(`${script}screenshot after.png\nstate\n`);
@@ -39,8 +42,8 @@ for (const { name, presses, panel, state } of Cases) {
     const pixels = await calc.canvasPixels();
     assert.equal(pictureDifference(pixels, expected.pictures['after.png']), null);
     assert.notEqual(pictureDifference(pixels, Startup), null, 'the picture changed');
-    // What a screen reader announces: the live region holds the panel's text.
-    assert.equal(await calc.page.$eval('[aria-live]', (region) => region.textContent), panel);
+    // What a screen reader announces: the live region holds the panel's text and its indicators in words.
+    assert.equal(await calc.page.$eval('[aria-live]', (region) => region.textContent), spoken);
     assert.deepEqual(calc.errors, []);
     await calc.close();
   });

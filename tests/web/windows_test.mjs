@@ -12,7 +12,7 @@ after(async () => env && env.close());
 const openWindows = (calc) =>
   calc.page.evaluate(() => [...window.tallix.windows.values()].filter((w) => !w.frame.hidden).map((w) => w.title));
 const focusedWindow = (calc) =>
-  calc.page.evaluate(() => [...window.tallix.windows.values()].find((w) => w.canvas === document.activeElement)?.title ?? null);
+  calc.page.evaluate(() => [...window.tallix.windows.values()].find((w) => w.frame.contains(document.activeElement))?.title ?? null);
 
 // Each box: how it opens, its title, and a press that must not reach the keypad while it is open.
 const Boxes = [

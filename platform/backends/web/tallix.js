@@ -5,68 +5,16 @@
 // from the very handler that received it (which keeps the browser's user activation for the clipboard).
 // Everything drawn comes from the program's pictures; this module only scales them up.
 
+import { browserKeeps, characterOf, modifiersOf, virtualKey } from './keys.js';
+import { chooseScale } from './scale.js';
+import { Twin } from './twin.js';
+import { wasiImports } from './wasi.js';
+
 // BackendEvent's types, as web_backend.cpp puts them on the wire.
 const MouseMove = 0, MouseDown = 1, MouseUp = 2, KeyDown = 3, KeyUp = 4, Close = 5, FocusIn = 8, FocusOut = 9;
-const Shift = 1, Ctrl = 2, Alt = 4;
-const MaxScale = 8;
-
-// Virtual-key codes of the 16-bit platform for the keys the browser names.
-const NamedKeys = {
-  Backspace: 0x08, Tab: 0x09, Clear: 0x0C, Enter: 0x0D, Shift: 0x10, Control: 0x11, Alt: 0x12,
-  Pause: 0x13, CapsLock: 0x14, Escape: 0x1B, ' ': 0x20, PageUp: 0x21, PageDown: 0x22, End: 0x23,
-  Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D,
-  Delete: 0x2E,
-};
-// The punctuation keys by their place (a US keyboard's), with the codes the desktop reports for them.
-const PunctuationKeys = {
-  Minus: 0xBD, Equal: 0xBB, BracketLeft: 0xDB, BracketRight: 0xDD, Backslash: 0xDC, Semicolon: 0xBA,
-  Quote: 0xDE, Backquote: 0xC0, Comma: 0xBC, Period: 0xBE, Slash: 0xBF,
-};
-const NumpadOperators = {
-  NumpadMultiply: 0x6A, NumpadAdd: 0x6B, NumpadSubtract: 0x6D, NumpadDecimal: 0x6E, NumpadDivide: 0x6F,
-  NumpadEnter: 0x0D,
-};
-
-// The virtual key for a keyboard event, or 0 for a key the program has no code for. Letters and digits go
-// by their place on the keyboard, as a desktop's key codes do; the keypad's digits are digits only while
-// num lock is on (the browser then reports the digit) and cursor keys otherwise.
-export function virtualKey(event) {
-  const code = event.code || '';
-  let m = /^Key([A-Z])$/.exec(code);
-  if (m) return m[1].charCodeAt(0);
-  m = /^Digit([0-9])$/.exec(code);
-  if (m) return m[1].charCodeAt(0);
-  m = /^F([0-9]{1,2})$/.exec(code);
-  if (m && +m[1] >= 1 && +m[1] <= 12) return 0x70 + +m[1] - 1;
-  if (code in PunctuationKeys) return PunctuationKeys[code];
-  if (code.startsWith('Numpad')) {
-    if (/^[0-9]$/.test(event.key)) return 0x60 + +event.key;
-    if (code in NumpadOperators && (code !== 'NumpadDecimal' || event.key !== 'Delete'))
-      return NumpadOperators[code];
-  }
-  return NamedKeys[event.key] || 0;
-}
-
-// The printable character a key press types (a single code point, as the layout gives it), or 0: none
-// with Ctrl, Alt or Meta held (they make commands, not text), except AltGr's.
-function characterOf(event) {
-  const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-  if ((event.ctrlKey || event.altKey || event.metaKey) && !altGraph) return 0;
-  const points = [...(event.key || '')];
-  return points.length === 1 && event.key.codePointAt(0) >= 0x20 ? event.key.codePointAt(0) : 0;
-}
-
-function modifiersOf(event) {
-  return (event.shiftKey ? Shift : 0) | (event.ctrlKey ? Ctrl : 0) | (event.altKey ? Alt : 0);
-}
-
-// Keys the browser keeps for itself (reload, developer tools, full screen, its own shortcuts): the
-// program still hears them, but the browser acts on them as always.
-function browserKeeps(event, key) {
-  if (key >= 0x70 && key <= 0x7B && key !== 0x79 && !(key === 0x73 && event.altKey)) return true;
-  if ((event.ctrlKey || event.metaKey) && key !== 0x2D && key !== 0x11) return true;
-  return key === 0x09;   // Tab moves the focus on; a dialog takes it below
-}
+// What a window's frame adds around its picture, in CSS pixels: a border on each side and the caption.
+const FrameChrome = { width: 2, height: 22 };
+const VK_ESCAPE = 0x1B;
 
 // The page's width in CSS pixels. On a phone innerWidth grows when the browser zooms out to show a window
 // wider than the screen, which would then choose a scale that fits only that zoomed-out page; the root
@@ -75,21 +23,66 @@ function pageWidth() {
   return document.documentElement.clientWidth || window.innerWidth;
 }
 
-// The scale: ?scale=N when N is a whole number from 1 to MaxScale; otherwise as many device pixels per
-// program pixel as the screen's density gives, but no more than lets `width` program pixels fit the
-// viewport.
-export function chooseScale(search, devicePixelRatio, viewportWidth, width) {
-  const asked = new URLSearchParams(search).get('scale');
-  if (asked !== null && /^[0-9]+$/.test(asked) && +asked >= 1 && +asked <= MaxScale) return +asked;
-  const dpr = devicePixelRatio > 0 ? devicePixelRatio : 1;
-  const dense = Math.max(1, Math.min(MaxScale, Math.round(dpr)));
-  const fits = Math.floor((viewportWidth * dpr) / (width + 2));
-  return Math.max(1, Math.min(dense, fits));
+function pageHeight() {
+  return document.documentElement.clientHeight || window.innerHeight;
+}
+
+// Where each program pixel's block of device pixels starts along one side: entry i for pixel i, entry
+// `length` for the end.
+function blockStarts(length, scale) {
+  const starts = new Int32Array(length + 1);
+  for (let i = 0; i <= length; ++i) starts[i] = Math.floor((i * scale.num) / scale.den);
+  return starts;
+}
+
+// The program pixel under device pixel `d` along a side with these block starts.
+function pixelAt(starts, d) {
+  let low = 0, high = starts.length - 2;
+  if (d < 0 || high < 0) return Math.floor(d);   // held outside the canvas: roughly where, as before
+  while (low < high) {
+    const mid = (low + high + 1) >> 1;
+    if (starts[mid] <= d) low = mid;
+    else high = mid - 1;
+  }
+  return d >= starts[starts.length - 1] ? starts.length - 1 + Math.floor(d - starts[starts.length - 1]) : low;
 }
 
 // 0x00RRGGBB as the RGBA bytes of a canvas (little-endian words), opaque.
 function rgba(p) {
   return 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
+}
+
+// Where the page keeps the state when asked to.
+export const KeptStateKey = 'tallix-state';
+
+// localStorage, which a browser may refuse a page: then nothing is kept and nothing read.
+export function storageGet(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+
+export function storageSet(key, value) {
+  try {
+    if (value === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, value);
+  } catch {
+    // kept only for this visit
+  }
+}
+
+// The display panel in words: its text, then each indicator it shows ("7.0000, hexadecimal, f").
+export function spokenPanel(state) {
+  const words = [state.panel];
+  if (state.HypFlag) words.push('hyperbolic');
+  if (state.AngleMode === 1) words.push('radians');
+  if (state.AngleMode === 2) words.push('grads');
+  if (state.NumberBase === 16) words.push('hexadecimal');
+  if (state.NumberBase === 2) words.push('binary');
+  if (state.ShiftFlag) words.push('f');
+  return words.join(', ');
 }
 
 function hashWords(words, bytes) {
@@ -101,16 +94,23 @@ function hashWords(words, bytes) {
 
 export class Tallix {
   // `desktop` is the element the windows go in; `status` shows one-line messages; `live` is the
-  // aria-live region that mirrors the display panel.
-  constructor({ desktop, status, live, wasmUrl = 'tallix.wasm', onEnd = null }) {
+  // aria-live region that mirrors the display panel; `bar` is the page's own bar below the windows, whose
+  // height the scale leaves room for. `options` are the page's switches: typing on the keypad, keeping
+  // the state, and the size in steps from the default; onScale(info) hears which steps are possible.
+  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', onEnd = null,
+    options = { keyboard: false, keep: false, step: 0 }, onScale = null }) {
     this.desktop = desktop;
     this.status = status;
     this.live = live;
+    this.bar = bar;
     this.wasmUrl = wasmUrl;
     this.onEnd = onEnd;
+    this.options = options;
+    this.onScale = onScale;
     this.windows = new Map();
     this.queue = [];
-    this.scale = 0;
+    this.scale = 0;          // device pixels per program pixel: ratio.num / ratio.den
+    this.ratio = null;
     this.state = null;      // the last state line, parsed
     this.ended = false;
     this.result = null;
@@ -141,10 +141,7 @@ export class Tallix {
         ? WebAssembly.compileStreaming(response).catch(async () => WebAssembly.compile(await (await fetch(this.wasmUrl)).arrayBuffer()))
         : WebAssembly.compile(await (await response).arrayBuffer()));
     }
-    const wasi = this.wasi();
-    // Whatever else the C library links (files, for features a page does not offer) finds no such system.
-    for (const { module, name, kind } of WebAssembly.Module.imports(this.module))
-      if (module === 'wasi_snapshot_preview1' && kind === 'function' && !(name in wasi)) wasi[name] = () => 52;   // ENOSYS
+    const wasi = wasiImports(this.module, () => this.exports.memory.buffer);
     this.instance = await WebAssembly.instantiate(this.module, { tallix: this.imports(), wasi_snapshot_preview1: wasi });
     this.exports = this.instance.exports;
     this.state = null;
@@ -175,7 +172,10 @@ export class Tallix {
     this.running = false;
     if (this.exports.asyncify_get_state() === 1) {
       this.exports.asyncify_stop_unwind();
-      if (this.suspended === 'event') this.notifySettled();
+      if (this.suspended === 'event') {
+        for (const win of this.windows.values()) win.twin.refresh();
+        this.notifySettled();
+      }
       return;
     }
     this.finish(result);
@@ -279,61 +279,28 @@ export class Tallix {
         this.int32(hPointer, [Math.floor((window.innerHeight * dpr) / n)]);
       },
       idle: (pointer, length) => this.idle(this.text(pointer, length)),
-      keyboard_entry: () => (new URLSearchParams(location.search).get('keyboard') === '1' ? 1 : 0),
+      keyboard_entry: () => (this.options.keyboard ? 1 : 0),
+      keep_state: () => (this.options.keep ? 1 : 0),
+      kept_state_read: (pointer, limit) => {
+        const bytes = new TextEncoder().encode(storageGet(KeptStateKey) || '');
+        new Uint8Array(this.exports.memory.buffer, pointer, Math.min(limit, bytes.length)).set(bytes.subarray(0, limit));
+        return bytes.length;
+      },
+      kept_state_write: (pointer, length) => storageSet(KeptStateKey, this.text(pointer, length)),
     };
   }
 
-  // The WASI calls the C and C++ libraries make that mean something in a page: clocks, random bytes,
-  // writes to stdout and stderr (to the console) and exit. There are no files.
-  wasi() {
-    const memory = () => this.exports.memory.buffer;
-    const ENOSYS = 52, EBADF = 8;
-    return {
-      fd_write: (fd, iovs, count, written) => {
-        const view = new DataView(memory());
-        let total = 0, text = '';
-        for (let i = 0; i < count; ++i) {
-          const pointer = view.getUint32(iovs + i * 8, true), length = view.getUint32(iovs + i * 8 + 4, true);
-          text += this.text(pointer, length);
-          total += length;
-        }
-        if (fd !== 1 && fd !== 2) return EBADF;
-        if (text.trim()) (fd === 2 ? console.warn : console.log)(`tallix: ${text.trimEnd()}`);
-        view.setUint32(written, total, true);
-        return 0;
-      },
-      fd_close: () => EBADF,
-      fd_seek: () => EBADF,
-      fd_read: () => EBADF,
-      fd_fdstat_get: (fd, pointer) => {
-        if (fd > 2) return EBADF;
-        new Uint8Array(memory(), pointer, 24).fill(0);
-        new DataView(memory()).setUint8(pointer, 2);   // a character device
-        return 0;
-      },
-      fd_prestat_get: () => EBADF,
-      fd_prestat_dir_name: () => EBADF,
-      environ_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
-      environ_get: () => 0,
-      args_sizes_get: (count, size) => (this.int32(count, [0]), this.int32(size, [0]), 0),
-      args_get: () => 0,
-      clock_time_get: (id, precision, pointer) => {
-        const ns = id === 0 ? BigInt(Date.now()) * 1000000n : BigInt(Math.round(performance.now() * 1e6));
-        new DataView(memory()).setBigUint64(pointer, ns, true);
-        return 0;
-      },
-      clock_res_get: (id, pointer) => (new DataView(memory()).setBigUint64(pointer, 1000n, true), 0),
-      random_get: (pointer, length) => {
-        for (let i = 0; i < length; i += 65536)
-          crypto.getRandomValues(new Uint8Array(memory(), pointer + i, Math.min(65536, length - i)));
-        return 0;
-      },
-      proc_exit: (code) => {
-        throw new Error(`the program exited with status ${code}`);
-      },
-      sched_yield: () => 0,
-      poll_oneoff: () => ENOSYS,
-    };
+  // The page's switches changed: the program hears at once; a state no longer kept is forgotten.
+  setOptions(options) {
+    Object.assign(this.options, options);
+    if (!this.options.keep) storageSet(KeptStateKey, null);
+    if (this.exports && !this.ended) this.exports.tallix_set_options(this.options.keyboard ? 1 : 0, this.options.keep ? 1 : 0);
+  }
+
+  // Another size, in steps from the default.
+  setStep(step) {
+    this.options.step = step;
+    this.rescale();
   }
 
   waitEvent(pointer) {
@@ -352,18 +319,24 @@ export class Tallix {
     // The moment the page is ready for its first input, for anyone measuring how fast it loads.
     if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
-    if (this.live && this.live.textContent !== this.state.panel) this.live.textContent = this.state.panel;
+    const spoken = spokenPanel(this.state);
+    if (this.live && this.live.textContent !== spoken) this.live.textContent = spoken;
   }
 
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
-    if (!this.scale) this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), width);
+    if (!this.scale) this.pickScale({ width, height });
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
     frame.setAttribute('aria-label', title);
-    if (owner) frame.setAttribute('role', 'dialog');
+    if (owner) {
+      frame.setAttribute('role', 'dialog');
+      frame.setAttribute('aria-modal', 'true');
+      frame.removeAttribute('aria-label');
+      frame.setAttribute('aria-labelledby', `tallix-title-${id}`);
+    }
     const caption = document.createElement('div');
     caption.className = 'caption';
     const name = document.createElement('span');
@@ -377,11 +350,16 @@ export class Tallix {
     close.textContent = '\u00D7';
     close.addEventListener('click', () => this.post({ type: Close, window: id }));
     caption.append(name, close);
+    name.id = `tallix-title-${id}`;
     const canvas = document.createElement('canvas');
     canvas.tabIndex = 0;
     canvas.setAttribute('aria-label', title);
     canvas.style.cursor = this.cursorCss;
-    frame.append(caption, canvas);
+    // The picture and, over it, its accessible twin (which the pointer passes through).
+    const client = document.createElement('div');
+    client.className = 'client';
+    client.append(canvas);
+    frame.append(caption, client);
     const context = canvas.getContext('2d', { alpha: false });
     context.imageSmoothingEnabled = false;
     const win = { id, width, height, owner, x, y, frame, canvas, context, title };
@@ -389,6 +367,7 @@ export class Tallix {
     this.size(win);
     this.windows.set(id, win);
     this.listen(win);
+    win.twin = new Twin(this, win, client);
     if (owner && this.windows.has(owner)) {
       const o = this.windows.get(owner);
       o.frame.after(frame);
@@ -406,32 +385,53 @@ export class Tallix {
     win.frame.remove();
     const owner = this.windows.get(win.owner);
     if (owner) {
-      owner.frame.classList.remove('blocked');
-      if (hadFocus && !owner.frame.hidden) owner.canvas.focus({ preventScroll: true });
+      this.block(owner, false);
+      if (hadFocus && !owner.frame.hidden) this.giveBackFocus(win, owner);
     }
+  }
+
+  // A dialog over `owner` leaves it out of reach of the keyboard and of screen readers while it is open.
+  block(owner, blocked) {
+    owner.frame.classList.toggle('blocked', blocked);
+    owner.frame.inert = blocked;
+  }
+
+  // The focus goes back where it was when the dialog opened, or to its owner's picture.
+  giveBackFocus(win, owner) {
+    const back = win.returnFocus;
+    if (back && back.isConnected && owner.frame.contains(back)) back.focus({ preventScroll: true });
+    else owner.canvas.focus({ preventScroll: true });
   }
 
   showWindow(id, shown) {
     const win = this.windows.get(id);
     if (!win || win.frame.hidden === !shown) return;
+    const hadFocus = win.frame.contains(document.activeElement);
+    if (shown) win.returnFocus = document.activeElement;
     win.frame.hidden = !shown;
     const owner = this.windows.get(win.owner);
-    if (owner) owner.frame.classList.toggle('blocked', shown);
+    if (owner) this.block(owner, shown);
     if (shown) {
       if (owner) this.placeOver(win, owner);
+      this.alignToDevice(win);
       win.canvas.focus({ preventScroll: true });
+      win.twin.opened();
+    } else if (owner && hadFocus) {
+      this.giveBackFocus(win, owner);
     }
   }
 
   // A dialog's picture goes where the program asked, relative to its owner's picture and on its pixel
   // grid; its frame (caption and border) lies around it.
   placeOver(win, owner) {
-    const unit = this.scale / (window.devicePixelRatio || 1);
+    const dpr = window.devicePixelRatio || 1;
     const desktop = this.desktop.getBoundingClientRect(), under = owner.canvas.getBoundingClientRect();
     const frame = win.frame.getBoundingClientRect(), picture = win.canvas.getBoundingClientRect();
-    const left = under.left - desktop.left + win.x * unit - (picture.left - frame.left);
-    const top = under.top - desktop.top + win.y * unit - (picture.top - frame.top);
-    win.frame.style.left = `${Math.max(0, left)}px`;
+    const device = (v) => Math.floor((v * this.ratio.num) / this.ratio.den) / dpr;
+    const left = under.left - desktop.left + device(win.x) - (picture.left - frame.left);
+    const top = under.top - desktop.top + device(win.y) - (picture.top - frame.top);
+    // On a narrow screen a box may not reach past the right edge either, where no one could scroll to it.
+    win.frame.style.left = `${Math.max(0, Math.min(left, pageWidth() - frame.width))}px`;
     win.frame.style.top = `${Math.max(0, top)}px`;
   }
 
@@ -459,31 +459,55 @@ export class Tallix {
     this.draw(win, x, y, w, h);
   }
 
-  // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel a scale × scale block.
+  // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel its block of device pixels.
   draw(win, x, y, w, h) {
-    const n = this.scale;
-    const image = win.context.createImageData(w * n, h * n);
+    const { columns, rows } = win;
+    const left = columns[x], top = rows[y], width = columns[x + w] - left, height = rows[y + h] - top;
+    if (width <= 0 || height <= 0) return;
+    const image = win.context.createImageData(width, height);
     const target = new Uint32Array(image.data.buffer);
-    const rowLength = w * n;
-    for (let row = 0; row < h; ++row) {
-      const from = (y + row) * win.width + x;
-      const base = row * n * rowLength;
-      for (let col = 0; col < w; ++col) {
-        const colour = win.picture[from + col];
-        for (let k = 0; k < n; ++k) target[base + col * n + k] = colour;
-      }
-      for (let copy = 1; copy < n; ++copy) target.copyWithin(base + copy * rowLength, base, base + rowLength);
+    for (let row = y; row < y + h; ++row) {
+      const first = rows[row] - top, end = rows[row + 1] - top;
+      if (first === end) continue;
+      const base = first * width, from = row * win.width;
+      for (let col = x; col < x + w; ++col)
+        target.fill(win.picture[from + col], base + columns[col] - left, base + columns[col + 1] - left);
+      for (let copy = first + 1; copy < end; ++copy) target.copyWithin(copy * width, base, base + width);
     }
-    win.context.putImageData(image, x * n, y * n);
+    win.context.putImageData(image, left, top);
   }
 
   // Gives the canvases the size of their pictures at the scale, in device pixels.
   size(win) {
-    const n = this.scale, dpr = window.devicePixelRatio || 1;
-    win.canvas.width = win.width * n;
-    win.canvas.height = win.height * n;
-    win.canvas.style.width = `${(win.width * n) / dpr}px`;
-    win.canvas.style.height = `${(win.height * n) / dpr}px`;
+    const dpr = window.devicePixelRatio || 1;
+    win.columns = blockStarts(win.width, this.ratio);
+    win.rows = blockStarts(win.height, this.ratio);
+    win.canvas.width = win.columns[win.width];
+    win.canvas.height = win.rows[win.height];
+    win.canvas.style.width = `${win.canvas.width / dpr}px`;
+    win.canvas.style.height = `${win.canvas.height / dpr}px`;
+    if (win.twin) win.twin.place();
+  }
+
+  // Where picture pixel (x, y) of `win` starts, in CSS pixels from the canvas's top-left corner.
+  cssPoint(win, x, y) {
+    const dpr = window.devicePixelRatio || 1;
+    const at = (starts, v) => (v <= 0 ? 0 : v >= starts.length ? starts[starts.length - 1] : starts[v]) / dpr;
+    return [at(win.columns, x), at(win.rows, y)];
+  }
+
+  pickScale(picture) {
+    const info = chooseScale({
+      search: location.search,
+      devicePixelRatio: window.devicePixelRatio,
+      view: { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 },
+      picture,
+      chrome: FrameChrome,
+      step: this.options.step,
+    });
+    this.ratio = { num: info.num, den: info.den };
+    this.scale = info.num / info.den;
+    if (this.onScale) this.onScale(info);
   }
 
   // A change of density alone fires no resize: a media query for the present one says when it ends.
@@ -500,13 +524,25 @@ export class Tallix {
   rescale() {
     const main = this.mainWindow();
     if (!main) return;
-    this.scale = chooseScale(location.search, window.devicePixelRatio, pageWidth(), main.width);
+    this.pickScale(main);
     for (const win of this.windows.values()) {
       this.size(win);
       this.draw(win, 0, 0, win.width, win.height);
     }
     for (const win of this.windows.values())
       if (win.owner && !win.frame.hidden && this.windows.has(win.owner)) this.placeOver(win, this.windows.get(win.owner));
+    for (const win of this.windows.values()) this.alignToDevice(win);
+  }
+
+  // Moves the window by less than a device pixel so that its canvas starts on one: the browser then
+  // copies the canvas's pixels to the screen's one for one, where it would otherwise resample them.
+  alignToDevice(win) {
+    if (win.frame.hidden) return;
+    const dpr = window.devicePixelRatio || 1;
+    win.frame.style.translate = '';
+    const rect = win.canvas.getBoundingClientRect();
+    const dx = (Math.round(rect.left * dpr) - rect.left * dpr) / dpr, dy = (Math.round(rect.top * dpr) - rect.top * dpr) / dpr;
+    if (dx || dy) win.frame.style.translate = `${dx}px ${dy}px`;
   }
 
   // The program's cursor over every canvas. Inverting pixels become black with a white rim where they
@@ -573,8 +609,9 @@ export class Tallix {
   // Program pixels of a pointer event over `win`'s canvas (outside it too, while the button is held).
   point(win, event) {
     const rect = win.canvas.getBoundingClientRect();
-    const k = win.canvas.width / rect.width / this.scale;
-    return [Math.floor((event.clientX - rect.left) * k), Math.floor((event.clientY - rect.top) * k)];
+    const k = win.canvas.width / rect.width;
+    return [pixelAt(win.columns, Math.floor((event.clientX - rect.left) * k)),
+      pixelAt(win.rows, Math.floor((event.clientY - rect.top) * k))];
   }
 
   listen(win) {
@@ -615,10 +652,17 @@ export class Tallix {
       if (!browserKeeps(event, vk) || (vk === 0x09 && win.owner)) event.preventDefault();
       this.post({ type, window: id, key: vk, modifiers: modifiersOf(event), character: type === KeyDown ? characterOf(event) : 0 });
     };
-    canvas.addEventListener('keydown', key(KeyDown));
-    canvas.addEventListener('keyup', key(KeyUp));
-    canvas.addEventListener('focus', () => this.post({ type: FocusIn, window: id }));
-    canvas.addEventListener('blur', () => this.post({ type: FocusOut, window: id }));
+    win.keyDown = key(KeyDown);
+    win.keyUp = key(KeyUp);
+    canvas.addEventListener('keydown', win.keyDown);
+    canvas.addEventListener('keyup', win.keyUp);
+    // The window has the focus while its picture or anything of its twin has it.
+    win.frame.addEventListener('focusin', (event) => {
+      if (!win.frame.contains(event.relatedTarget)) this.post({ type: FocusIn, window: id });
+    });
+    win.frame.addEventListener('focusout', (event) => {
+      if (!win.frame.contains(event.relatedTarget)) this.post({ type: FocusOut, window: id });
+    });
     // Clicks on a window that a dialog blocks go to the dialog, as keys do.
     win.frame.addEventListener('pointerdown', (event) => {
       if (!win.frame.classList.contains('blocked')) return;
@@ -626,6 +670,27 @@ export class Tallix {
       for (const other of this.windows.values())
         if (other.owner === id && !other.frame.hidden) other.canvas.focus({ preventScroll: true });
     }, true);
+  }
+
+  // A click of the left button at picture point (x, y) of window `id`, as a mouse makes it.
+  clickAt(id, x, y) {
+    this.post({ type: MouseMove, window: id, x, y });
+    this.post({ type: MouseDown, window: id, x, y, button: 1 });
+    this.post({ type: MouseUp, window: id, x, y, button: 1 });
+  }
+
+  moveTo(id, x, y) {
+    this.post({ type: MouseMove, window: id, x, y });
+  }
+
+  pressKey(id, key) {
+    this.post({ type: KeyDown, window: id, key });
+    this.post({ type: KeyUp, window: id, key });
+  }
+
+  // The UTF-8 text of `length` bytes that a function of the program left in its text out buffer.
+  textOut(length) {
+    return this.text(this.exports.tallix_text_out(), length);
   }
 
   // ---- automation: where a user would click, for tests and scripts (ask while the program waits) -----

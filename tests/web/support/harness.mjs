@@ -221,6 +221,22 @@ export class HeadlessSession {
   }
 }
 
+// A picture drawn at num / den device pixels per pixel by nearest neighbour: source pixel i covers target
+// pixels floor(i * num / den) up to the next one's, the blocks the page draws at a fractional scale.
+export function scaleBy(picture, num, den) {
+  const width = Math.floor((picture.width * num) / den), height = Math.floor((picture.height * num) / den);
+  const source = (t) => Math.floor(((t + 1) * den - 1) / num);
+  const rgb = new Array(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const from = (source(y) * picture.width + source(x)) * 3, to = (y * width + x) * 3;
+      rgb[to] = picture.rgb[from];
+      rgb[to + 1] = picture.rgb[from + 1];
+      rgb[to + 2] = picture.rgb[from + 2];
+    }
+  return { width, height, rgb };
+}
+
 // A picture with each pixel as an n × n block, the way the page shows it at scale n.
 export function scaleUp(picture, n) {
   if (n === 1) return picture;
