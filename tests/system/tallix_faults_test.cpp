@@ -138,6 +138,7 @@ TEST_F(TallixTest, PasteFromAMisbehavingOwnerIsOverSoonWhateverItSends) {
   } cases[] = {
       {"10 bytes every 200 ms", {"--digits", "5000", "--increment", "10", "--pause", "200"}, nullptr},
       {"a byte every 2 ms", {"--digits", "5000", "--increment", "1", "--pause", "2"}, nullptr},
+      {"a byte at a time, at once", {"--digits", "5000", "--increment", "1"}, nullptr},
       {"increments that are headers again", {"--text", "42", "--nested"}, nullptr},
       {"empty increments for ever", {"--text", "42", "--empty", "--insist", "5"}, nullptr},
       {"an image", {"--text", "456", "--type", "image/png"}, nullptr},
