@@ -101,7 +101,7 @@ struct Drain {
 struct X11Clipboard::Impl {
   Display* x = nullptr;
   Window window = 0;   // the owner's window, for Copy
-  Atom clipboard, targets, multiple, timestamp, utf8String, text, incr, atomPair, timeProperty, property;
+  Atom clipboard, targets, multiple, timestamp, utf8String, text, incr, atomPair, timeProperty, readProperty;
   // Each read asks on a window of its own, which goes when the read is over or its drain has ended: late
   // answers then never land where the next read looks, and an owner that goes on and on after we have
   // given up writes to a window that is no more.
@@ -194,7 +194,7 @@ struct X11Clipboard::Impl {
       }
       case PropertyNotify:
         if (isDrain(e.xproperty.window)) {
-          if (e.xproperty.state == PropertyNewValue && e.xproperty.atom == property) drain(e.xproperty.window);
+          if (e.xproperty.state == PropertyNewValue && e.xproperty.atom == readProperty) drain(e.xproperty.window);
         } else if (e.xproperty.window != window && e.xproperty.state == PropertyDelete) {
           sendNext(e.xproperty.window, e.xproperty.atom);
         }
@@ -232,14 +232,11 @@ struct X11Clipboard::Impl {
 
   void endExpiredDrains() {
     const auto now = Clock::now();
-    for (auto it = drains.begin(); it != drains.end();) {
-      if (now < it->until) {
-        ++it;
-        continue;
-      }
-      XDestroyWindow(x, it->window);
-      it = drains.erase(it);
-    }
+    std::erase_if(drains, [&](const Drain& d) {
+      if (now < d.until) return false;
+      XDestroyWindow(x, d.window);
+      return true;
+    });
   }
 
   // Takes away what the owner put on a drain's window; the drain ends with the answer in one piece, with
@@ -255,11 +252,11 @@ struct X11Clipboard::Impl {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    int status = XGetWindowProperty(x, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+    int status = XGetWindowProperty(x, w, readProperty, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
                                     &data);
     if (data != nullptr) XFree(data);
     if (status != Success || type == None) return;
-    XDeleteProperty(x, w, property);
+    XDeleteProperty(x, w, readProperty);
     if (type == incr) it->incremental = true;   // a late answer, in increments
     else if (!it->incremental || after == 0) endDrain(it);
   }
@@ -395,7 +392,7 @@ struct X11Clipboard::Impl {
   // keeping at most limit + 1 bytes (enough to know that the text is longer than the limit).
   Fetched fetch(Window on, Atom target, Time time, Clock::time_point deadline, size_t limit, std::string* bytes) {
     Fetched f;
-    XConvertSelection(x, clipboard, target, property, on, time);
+    XConvertSelection(x, clipboard, target, readProperty, on, time);
     XEvent e;
     bool answered = await(
         [&](const XEvent& ev) {
@@ -433,7 +430,7 @@ struct X11Clipboard::Impl {
       XEvent e;
       bool arrived = await(
           [&](const XEvent& ev) {
-            return ev.type == PropertyNotify && ev.xproperty.window == on && ev.xproperty.atom == property &&
+            return ev.type == PropertyNotify && ev.xproperty.window == on && ev.xproperty.atom == readProperty &&
                    ev.xproperty.state == PropertyNewValue;
           },
           &e, deadline);
@@ -472,9 +469,9 @@ struct X11Clipboard::Impl {
     const size_t wanted = limit + 1 - std::min(limit + 1, bytes->size());
     // In 32-bit units, as the protocol counts.
     long length = long((wanted + 3) / 4);
-    int status = XGetWindowProperty(x, on, property, 0, length, False, AnyPropertyType, &piece.type,
+    int status = XGetWindowProperty(x, on, readProperty, 0, length, False, AnyPropertyType, &piece.type,
                                     &piece.format, &count, &after, &data);
-    XDeleteProperty(x, on, property);
+    XDeleteProperty(x, on, readProperty);
     piece.ok = status == Success && piece.type != None;
     piece.last = piece.ok && count == 0 && after == 0;
     if (piece.ok && isText(piece.type) && piece.format == 8 && data != nullptr)
@@ -500,7 +497,7 @@ std::unique_ptr<X11Clipboard> X11Clipboard::open() {
   Impl& s = *impl;
   s.clipboard = atoms[0], s.targets = atoms[1], s.multiple = atoms[2], s.timestamp = atoms[3];
   s.utf8String = atoms[4], s.text = atoms[5], s.incr = atoms[6], s.atomPair = atoms[7], s.timeProperty = atoms[8];
-  s.property = atoms[9];
+  s.readProperty = atoms[9];
   // One increment must fit into a request, with room for the request's own header.
   long maxRequest = XExtendedMaxRequestSize(x);
   if (maxRequest == 0) maxRequest = XMaxRequestSize(x);
