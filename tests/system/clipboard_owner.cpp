@@ -3,18 +3,34 @@
 // at a time as simple owners do: while a transfer is under way, other requests wait for it, so a
 // requestor that leaves a transfer half done jams the clipboard for everybody. It prints one line to
 // stdout for each request ("request TARGET") and for each transfer in increments that ends ("done").
+// The other options make it misbehave as owners out there do.
 //
 //   system_clipboard_owner --text TEXT       serve TEXT
 //   system_clipboard_owner --digits N        serve N digits, "1234567890" over and over
 //   ... --stall                              take the clipboard and never answer
 //   ... --latin1                             offer STRING (Latin-1) only, as old programs do
 //   ... --late MS                            write each answer, then wait MS milliseconds before saying so
+//   ... --increment N                        send texts of any size in increments of N bytes
+//   ... --pause MS                           wait MS milliseconds before each increment (a trickle)
+//   ... --type TYPE                          answer with the type TYPE (image/png, say), whatever was asked
+//   ... --change-type TYPE                   the increments after the first have the type TYPE
+//   ... --nested                             every increment is itself the header of a transfer in
+//                                            increments, with no bytes
+//   ... --endless                            the increments never end: the text comes over and over
+//   ... --empty                              every increment is empty, and they never end
+//   ... --insist MS                          when the requestor has not taken an increment for MS
+//                                            milliseconds, write the next one all the same
+//   ... --pass-on                            after the first increment, stop and let another client of
+//                                            ours take the clipboard over
 //
-// It prints "ready" once it owns the clipboard, and ends when another program takes it over.
+// It prints "ready" once it owns the clipboard, and ends when another program takes it over (except
+// with --pass-on, where the new owner is its own).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +39,8 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t kIncrement = 64 * 1024;
 
 struct Transfer {
@@ -30,14 +48,19 @@ struct Transfer {
   Window requestor = 0;
   Atom property = None, type = None;
   size_t sent = 0;
+  int increments = 0;
+  Clock::time_point lastWrite;
 };
 
 Display* x;
 Window window;
 Atom clipboard, targets, utf8String, textAtom, incr;
 std::string text;
-bool latin1Only = false;
-int lateMs = 0;
+bool latin1Only = false, nested = false, endless = false, empty = false, passOn = false, passedOn = false;
+int lateMs = 0, pauseMs = 0, insistMs = 0;
+size_t increment = kIncrement;
+bool forceIncrements = false;
+Atom answerType = None, laterType = None;
 Transfer transfer;
 std::deque<XSelectionRequestEvent> waiting;
 
@@ -69,8 +92,8 @@ void Answer(const XSelectionRequestEvent& request) {
                     reinterpret_cast<unsigned char*>(list), latin1Only ? 2 : 4);
   } else if (request.target == XA_STRING ||
              (!latin1Only && (request.target == utf8String || request.target == textAtom))) {
-    Atom type = request.target == textAtom ? XA_STRING : request.target;
-    if (text.size() <= kIncrement) {
+    Atom type = answerType != None ? answerType : request.target == textAtom ? XA_STRING : request.target;
+    if (text.size() <= increment && !forceIncrements) {
       XChangeProperty(x, request.requestor, property, type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     } else {
@@ -78,7 +101,7 @@ void Answer(const XSelectionRequestEvent& request) {
       long size = long(text.size());
       XChangeProperty(x, request.requestor, property, incr, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(&size), 1);
-      transfer = Transfer{true, request.requestor, property, type, 0};
+      transfer = Transfer{true, request.requestor, property, type, 0, 0, Clock::now()};
     }
   } else {
     property = None;
@@ -90,22 +113,60 @@ void Answer(const XSelectionRequestEvent& request) {
   Notify(request, property);
 }
 
-// The requestor took the last part away: the next one, or the empty part that ends the transfer.
-void Continue() {
-  size_t n = std::min(kIncrement, text.size() - transfer.sent);
-  XChangeProperty(x, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(text.data() + transfer.sent), int(n));
-  XFlush(x);
-  transfer.sent += n;
-  if (n > 0) return;
-  XSelectInput(x, transfer.requestor, NoEventMask);
-  transfer.active = false;
-  Say("done");
+void AnswerWaiting() {
   while (!transfer.active && !waiting.empty()) {
     XSelectionRequestEvent next = waiting.front();
     waiting.pop_front();
     Answer(next);
   }
+}
+
+// Another client, on a connection of its own, takes the clipboard; this one says no more.
+void PassOn() {
+  static Display* other = XOpenDisplay(nullptr);
+  if (other == nullptr) return;
+  Window its = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), its, CurrentTime);
+  XSync(other, False);
+  passedOn = true;
+  transfer.active = false;
+  Say("passed on");
+}
+
+// The requestor took the last part away (or, with --insist, did not): the next one, or the empty part
+// that ends the transfer.
+void Continue() {
+  if (pauseMs > 0) usleep(useconds_t(pauseMs) * 1000);
+  Atom type = transfer.increments > 0 && laterType != None ? laterType : transfer.type;
+  size_t n = 0;
+  if (nested) {
+    long size = long(text.size());
+    XChangeProperty(x, transfer.requestor, transfer.property, incr, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&size), 1);
+    n = 1;
+  } else if (empty) {
+    XChangeProperty(x, transfer.requestor, transfer.property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(""), 0);
+    n = 1;
+  } else {
+    if (endless) transfer.sent %= text.size();
+    n = std::min(increment, text.size() - transfer.sent);
+    XChangeProperty(x, transfer.requestor, transfer.property, type, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data() + transfer.sent), int(n));
+    transfer.sent += n;
+  }
+  XFlush(x);
+  ++transfer.increments;
+  transfer.lastWrite = Clock::now();
+  if (passOn && !passedOn) {
+    PassOn();
+    return;
+  }
+  if (n > 0) return;
+  XSelectInput(x, transfer.requestor, NoEventMask);
+  transfer.active = false;
+  Say("done");
+  AnswerWaiting();
 }
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
@@ -114,32 +175,64 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
   bool stall = false;
+  auto atom = [](const char* name) { return XInternAtom(x, name, False); };
+  const char* answerTypeName = nullptr;
+  const char* laterTypeName = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
+    const bool more = i + 1 < argc;
+    if (std::strcmp(argv[i], "--text") == 0 && more) {
       text = argv[++i];
-    } else if (std::strcmp(argv[i], "--digits") == 0 && i + 1 < argc) {
+    } else if (std::strcmp(argv[i], "--digits") == 0 && more) {
       size_t n = std::strtoul(argv[++i], nullptr, 10);
       for (size_t k = 0; k < n; ++k) text += char('0' + (k + 1) % 10);
     } else if (std::strcmp(argv[i], "--stall") == 0) {
       stall = true;
     } else if (std::strcmp(argv[i], "--latin1") == 0) {
       latin1Only = true;
-    } else if (std::strcmp(argv[i], "--late") == 0 && i + 1 < argc) {
+    } else if (std::strcmp(argv[i], "--late") == 0 && more) {
       lateMs = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--increment") == 0 && more) {
+      increment = std::max(1ul, std::strtoul(argv[++i], nullptr, 10));
+      forceIncrements = true;
+    } else if (std::strcmp(argv[i], "--pause") == 0 && more) {
+      pauseMs = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--type") == 0 && more) {
+      answerTypeName = argv[++i];
+    } else if (std::strcmp(argv[i], "--change-type") == 0 && more) {
+      laterTypeName = argv[++i];
+    } else if (std::strcmp(argv[i], "--nested") == 0) {
+      nested = true;
+    } else if (std::strcmp(argv[i], "--endless") == 0) {
+      endless = true;
+    } else if (std::strcmp(argv[i], "--empty") == 0) {
+      empty = true;
+    } else if (std::strcmp(argv[i], "--insist") == 0 && more) {
+      insistMs = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--pass-on") == 0) {
+      passOn = true;
     } else {
-      std::fprintf(stderr, "usage: %s (--text TEXT | --digits N) [--stall] [--latin1] [--late MS]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s (--text TEXT | --digits N) [--stall] [--latin1] [--late MS] [--increment N] "
+                   "[--pause MS] [--type TYPE] [--change-type TYPE] [--nested] [--endless] [--empty] "
+                   "[--insist MS] [--pass-on]\n",
+                   argv[0]);
       return 2;
     }
   }
+  if (endless && text.empty()) text = "1";
+  // Those are ways of sending increments, whatever the size.
+  forceIncrements = forceIncrements || nested || empty || endless;
   x = XOpenDisplay(nullptr);
   if (x == nullptr) return 1;
   XSetErrorHandler(IgnoreErrors);
   window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-  clipboard = XInternAtom(x, "CLIPBOARD", False);
-  targets = XInternAtom(x, "TARGETS", False);
-  utf8String = XInternAtom(x, "UTF8_STRING", False);
-  textAtom = XInternAtom(x, "TEXT", False);
-  incr = XInternAtom(x, "INCR", False);
+  clipboard = atom("CLIPBOARD");
+  targets = atom("TARGETS");
+  utf8String = atom("UTF8_STRING");
+  textAtom = atom("TEXT");
+  incr = atom("INCR");
+  if (answerTypeName != nullptr) answerType = atom(answerTypeName);
+  if (laterTypeName != nullptr) laterType = atom(laterTypeName);
   XSetSelectionOwner(x, clipboard, window, CurrentTime);
   if (XGetSelectionOwner(x, clipboard) != window) return 1;
   Say("ready");
@@ -147,9 +240,26 @@ int main(int argc, char** argv) {
     for (;;) pause();
   }
   for (;;) {
+    if (XPending(x) == 0) {
+      // With --insist, a transfer under way goes on whether or not its requestor takes part.
+      int timeout = -1;
+      if (transfer.active && insistMs > 0) {
+        auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.lastWrite);
+        timeout = std::max(0, insistMs - int(since.count()));
+      }
+      pollfd fd{ConnectionNumber(x), POLLIN, 0};
+      if (poll(&fd, 1, timeout) == 0) {
+        Continue();
+        continue;
+      }
+      if (XPending(x) == 0) continue;
+    }
     XEvent e;
     XNextEvent(x, &e);
-    if (e.type == SelectionClear) return 0;
+    if (e.type == SelectionClear) {
+      if (passedOn) continue;
+      return 0;
+    }
     if (e.type == SelectionRequest) {
       if (transfer.active) waiting.push_back(e.xselectionrequest);
       else Answer(e.xselectionrequest);

@@ -268,6 +268,13 @@ bool ProcessTicks(pid_t pid, char* state, unsigned long long* ticks) {
 
 }  // namespace
 
+std::optional<unsigned long long> ProcessorTicks(pid_t pid) {
+  char state = 0;
+  unsigned long long ticks = 0;
+  if (!ProcessTicks(pid, &state, &ticks)) return std::nullopt;
+  return ticks;
+}
+
 bool WaitIdle(pid_t pid, Millis timeout) {
   char state = 0;
   unsigned long long before = 0, after = 0;

@@ -81,6 +81,9 @@ bool WaitFor(const std::function<bool()>& done, Millis timeout = 10s);
 // Waits until the process sleeps and has used no processor time for 100 ms: it has handled its input and
 // is waiting for more. False on timeout or when the process is gone.
 bool WaitIdle(pid_t pid, Millis timeout = 10s);
+// The processor time the process has used so far (user and system), in clock ticks; nullopt when it is
+// gone.
+std::optional<unsigned long long> ProcessorTicks(pid_t pid);
 
 struct _XDisplay;
 

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -111,6 +113,116 @@ TEST_F(TallixTest, PasteFromALateOwnerGivesUpAndLetsItFinish) {
   EXPECT_EQ(display_.selectionOwner("CLIPBOARD"), ownerWindow);
   RunResult read = RunCommand({"xclip", "-o", "-selection", "clipboard"}, display_.env(), 30s);
   EXPECT_TRUE(read.out == Digits(1'000'000)) << read.out.size() << " bytes";
+}
+
+// The owner program of our own with these options, once it holds the clipboard.
+std::unique_ptr<Child> StartOwner(const std::vector<std::string>& options, const EnvChanges& env) {
+  std::vector<std::string> argv{TALLIX_CLIPBOARD_OWNER_EXE};
+  argv.insert(argv.end(), options.begin(), options.end());
+  auto owner = std::make_unique<Child>(argv, env);
+  EXPECT_TRUE(WaitFor([&] { return owner->outSoFar().find("ready\n") != std::string::npos; })) << owner->err();
+  return owner;
+}
+
+// Owners that trickle, never end a transfer, pass the clipboard on in the middle of one, or answer with
+// what is no text. Whatever they do, the paste is over within a quarter of a second of its start and acts
+// as on no text, and the window takes the click that follows right after (CHS, which shows the X the
+// paste left). The bound leaves a loaded
+// machine room for the clicks and the drawing; a window that freezes on such an owner takes many seconds,
+// or for ever.
+TEST_F(TallixTest, PasteFromAMisbehavingOwnerIsOverSoonWhateverItSends) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> owner;
+    const char* pasted;   // nullptr: no text
+  } cases[] = {
+      {"10 bytes every 200 ms", {"--digits", "5000", "--increment", "10", "--pause", "200"}, nullptr},
+      {"a byte every 2 ms", {"--digits", "5000", "--increment", "1", "--pause", "2"}, nullptr},
+      {"a byte at a time, at once", {"--digits", "5000", "--increment", "1"}, nullptr},
+      {"increments that are headers again", {"--text", "42", "--nested"}, nullptr},
+      {"empty increments for ever", {"--text", "42", "--empty", "--insist", "5"}, nullptr},
+      {"an image", {"--text", "456", "--type", "image/png"}, nullptr},
+      {"an image in increments", {"--text", "456", "--increment", "2", "--type", "image/png"}, nullptr},
+      {"text, then an image", {"--text", "123456789012", "--increment", "6", "--change-type", "image/png"}, nullptr},
+      {"UTF-8, then Latin-1", {"--text", "123456789012", "--increment", "6", "--change-type", "STRING"}, nullptr},
+      {"the clipboard passed on mid-transfer", {"--digits", "5000", "--increment", "10", "--pass-on"}, nullptr},
+      // Not misbehaving: these are texts.
+      {"a text in 1-byte increments", {"--text", "123.5", "--increment", "1"}, "123.5"},
+      {"Latin-1 for UTF-8", {"--text", "7.25", "--type", "STRING"}, "7.25"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::unique_ptr<Child> owner = StartOwner(c.owner, display_.env());
+    const std::optional<Picture> wanted =
+        reference(pressLine(117) + (c.pasted ? "clipboard-set " + std::string(c.pasted) + "\n" : "") +
+                  "menu Edit Paste\n" + pressLine(108));
+    ASSERT_TRUE(wanted);
+    press(117);
+    click(layout_->editBar);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(clickWithoutWaiting(layout_->editPaste));
+    ASSERT_NO_FATAL_FAILURE(clickWithoutWaiting(layout_->keyCentre(108)));
+    std::optional<Picture> shown;
+    const bool same = WaitFor([&] { return (shown = display_.capture(main_)) && *shown == *wanted; }, 10s);
+    const auto took = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(same) << (shown ? Difference(*shown, *wanted) : std::string("window not viewable"));
+    EXPECT_LT(took, 1500ms) << took.count() << " ms";
+    EXPECT_TRUE(program_->running());
+  }
+}
+
+// A signal in the middle of a paste from an owner that trickles: the program ends as a close does, with
+// the state kept.
+TEST_F(TallixTest, SigtermDuringAStalledPasteEndsTheProgramWithTheStateKept) {
+  EnvChanges env = {{"XDG_STATE_HOME", temp_ + "/state"}, {"TALLIX_KEEP_STATE", "1"}};
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  std::unique_ptr<Child> owner =
+      StartOwner({"--digits", "5000", "--increment", "10", "--pause", "200"}, display_.env());
+  press(117);
+  click(layout_->editBar);
+  ASSERT_NO_FATAL_FAILURE(clickWithoutWaiting(layout_->editPaste));
+  // The owner has been asked: the paste is under way.
+  ASSERT_TRUE(WaitFor([&] { return owner->outSoFar().find("request UTF8_STRING\n") != std::string::npos; }));
+  ASSERT_EQ(kill(program_->pid(), SIGTERM), 0);
+  EXPECT_EQ(program_->wait(5s), std::optional<int>(0)) << program_->err();
+  EXPECT_TRUE(std::filesystem::is_regular_file(temp_ + "/state/tallix/state"));
+
+  owner.reset();
+  ASSERT_NO_FATAL_FAILURE(start(1, {}, env));
+  expectShows(main_, reference(pressLine(117) + "menu Edit Paste\n"));
+}
+
+// Owners that go on writing after the paste gave up on them, taken part in or not: once what is left of
+// their transfer has been drained for as long as the program drains (2 seconds from the paste), nothing
+// they do costs the program any processor time.
+TEST_F(TallixTest, AnOwnerThatNeverEndsItsTransferCostsNothingOnceTheDrainIsOver) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> owner;
+  } cases[] = {
+      {"empty increments", {"--text", "42", "--empty", "--insist", "5"}},
+      {"headers", {"--text", "42", "--nested", "--insist", "5"}},
+      {"a text over and over", {"--digits", "100", "--increment", "10", "--endless", "--insist", "5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::unique_ptr<Child> owner = StartOwner(c.owner, display_.env());
+    press(117);
+    click(layout_->editBar);
+    ASSERT_NO_FATAL_FAILURE(clickWithoutWaiting(layout_->editPaste));
+    std::this_thread::sleep_for(3s);
+    const std::optional<unsigned long long> before = ProcessorTicks(program_->pid());
+    std::this_thread::sleep_for(2s);
+    const std::optional<unsigned long long> after = ProcessorTicks(program_->pid());
+    ASSERT_TRUE(before && after);
+    // A tick is 10 ms: at most 2 % of a core over the two seconds.
+    EXPECT_LE(*after - *before, 4u);
+    EXPECT_TRUE(owner->running()) << "the owner stopped writing";
+    // And the paste acted as on no text.
+    expectShows(main_, reference(pressLine(117) + "menu Edit Paste\n"));
+  }
 }
 
 TEST_F(TallixTest, SigtermAndSigintEndTheProgramAsACloseDoes) {

@@ -68,13 +68,17 @@ class TallixTest : public ::testing::Test {
 
   // A left click at a client point of the main window, at the centre of that program pixel.
   void click(ClientPoint p) {
+    ASSERT_NO_FATAL_FAILURE(clickWithoutWaiting(p));
+    ASSERT_TRUE(settled());
+  }
+  // The same, not waiting for the program to handle it.
+  void clickWithoutWaiting(ClientPoint p) {
     int x = (layout_->clientX + p.x) * scale_ + scale_ / 2;
     int y = (layout_->clientY + p.y) * scale_ + scale_ / 2;
     RunResult r = RunCommand({"xdotool", "mousemove", "--window", std::to_string(main_), std::to_string(x),
                        std::to_string(y), "click", "1"},
                       display_.env());
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(settled());
   }
   void press(int keyCode) { click(layout_->keyCentre(keyCode)); }
   // The same click as the driver's script command.

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <vector>
 
 #include "sdl_input.h"
@@ -22,9 +21,12 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kIncrement = 64 * 1024;
 // A requestor that takes no increment for this long has gone away without saying so.
 constexpr auto kRequestorPatience = std::chrono::seconds(5);
-// Reads take turns over these properties of our window, so that the late answer to a read given up
-// never lands where the next read looks.
-constexpr int kReadSlots = 4;
+// What is left of a transfer given up is taken away (so that its owner can finish and serve others)
+// for this long after the paste began, and no longer: an owner that has not ended it by then is left
+// alone, and the window it writes to is gone, so that nothing it does reaches us any more.
+constexpr auto kDrainPatience = std::chrono::seconds(2);
+// At most this many transfers given up are drained at once; the oldest goes when one more comes.
+constexpr size_t kMaxDrains = 4;
 // How long closing waits for transfers under way to end, so that no other program is left waiting in
 // the middle of one for a window that has gone.
 constexpr auto kClosingPatience = std::chrono::seconds(2);
@@ -75,18 +77,35 @@ struct Outgoing {
   Clock::time_point lastStep;
 };
 
-enum class Answer { Text, Refused, Silent };
+// The outcome of one request. Refused: the owner said it has no text in the form asked for, or answered
+// with what is no text. Silent: no whole answer before the deadline. Broken: a transfer in increments
+// that turned into something else (an increment of another type, or one that is no text).
+enum class Answer { Text, Refused, Silent, Broken };
+
+struct Fetched {
+  Answer answer = Answer::Silent;
+  bool latin1 = false;        // the text is STRING, not UTF-8
+  bool ongoing = false;       // the owner may still be writing to our window
+  bool incremental = false;   // what it writes is the rest of a transfer in increments
+};
+
+// A requestor window of a read given up, whose owner may still write to it.
+struct Drain {
+  Window window;
+  bool incremental;   // in the middle of a transfer in increments, or else waiting for a late answer
+  Clock::time_point until;
+};
 
 }  // namespace
 
 struct X11Clipboard::Impl {
   Display* x = nullptr;
-  Window window = 0;
-  Atom clipboard, targets, multiple, timestamp, utf8String, text, incr, atomPair, timeProperty;
-  Atom slots[kReadSlots];
-  int nextSlot = 0;
-  Atom reading = None;   // the slot a read is waiting on
-  std::set<Atom> draining;   // slots where an owner still sends increments nobody reads
+  Window window = 0;   // the owner's window, for Copy
+  Atom clipboard, targets, multiple, timestamp, utf8String, text, incr, atomPair, timeProperty, readProperty;
+  // Each read asks on a window of its own, which goes when the read is over or its drain has ended: late
+  // answers then never land where the next read looks, and an owner that goes on and on after we have
+  // given up writes to a window that is no more.
+  std::vector<Drain> drains;
   size_t increment = kIncrement;
 
   // What we offer, and since when; index 0 is CLIPBOARD, 1 PRIMARY.
@@ -98,15 +117,19 @@ struct X11Clipboard::Impl {
   ~Impl() {
     if (x == nullptr) return;
     finishTransfers();
+    for (const Drain& d : drains) XDestroyWindow(x, d.window);
     XDestroyWindow(x, window);
     XCloseDisplay(x);
   }
 
-  // Until they end, or the other side has been silent for PatienceMs (it may be stopped, or gone).
+  // Until they end, their drains give up, or the other side has been silent for PatienceMs (it may be
+  // stopped, or gone).
   void finishTransfers() {
     const auto deadline = Clock::now() + kClosingPatience;
     auto lastHeard = Clock::now();
-    while (!draining.empty() || !outgoing.empty()) {
+    for (;;) {
+      endExpiredDrains();
+      if (drains.empty() && outgoing.empty()) break;
       const auto now = Clock::now();
       if (now >= deadline || now - lastHeard > std::chrono::milliseconds(PatienceMs)) break;
       while (XPending(x) > 0) {
@@ -115,7 +138,6 @@ struct X11Clipboard::Impl {
         handle(e);
         lastHeard = Clock::now();
       }
-      if (draining.empty() && outgoing.empty()) break;
       pollfd fd{ConnectionNumber(x), POLLIN, 0};
       poll(&fd, 1, 50);
     }
@@ -124,11 +146,9 @@ struct X11Clipboard::Impl {
   int selectionIndex(Atom selection) const {
     return selection == clipboard ? 0 : selection == XA_PRIMARY ? 1 : -1;
   }
-  bool isSlot(Atom property) const { return std::find(slots, slots + kReadSlots, property) != slots + kReadSlots; }
 
-  // Handles events until one satisfies `wanted` (then in *found) or `patience` has passed.
-  bool await(const std::function<bool(const XEvent&)>& wanted, XEvent* found, std::chrono::milliseconds patience) {
-    const auto deadline = Clock::now() + patience;
+  // Handles events until one satisfies `wanted` (then in *found) or the deadline has passed.
+  bool await(const std::function<bool(const XEvent&)>& wanted, XEvent* found, Clock::time_point deadline) {
     for (;;) {
       while (XPending(x) > 0) {
         XEvent e;
@@ -139,24 +159,25 @@ struct X11Clipboard::Impl {
         }
         handle(e);
       }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) return false;
       pollfd fd{ConnectionNumber(x), POLLIN, 0};
-      poll(&fd, 1, int(left) + 1);
+      poll(&fd, 1, int(left));
     }
   }
 
-  // The server's time now, from a change to our own window: selections are taken and asked for with a
-  // real time, so that late answers and stale requests can be told from current ones.
-  Time serverTime() {
+  // The server's time now, from a change to a window of ours that reports its property changes:
+  // selections are taken and asked for with a real time, so that late answers and stale requests can be
+  // told from current ones. CurrentTime when the server has not said by the deadline.
+  Time serverTime(Window on, Clock::time_point deadline) {
     unsigned char none = 0;
-    XChangeProperty(x, window, timeProperty, XA_INTEGER, 8, PropModeAppend, &none, 0);
+    XChangeProperty(x, on, timeProperty, XA_INTEGER, 8, PropModeAppend, &none, 0);
     XEvent e;
     bool seen = await(
-        [this](const XEvent& ev) {
-          return ev.type == PropertyNotify && ev.xproperty.window == window && ev.xproperty.atom == timeProperty;
+        [&](const XEvent& ev) {
+          return ev.type == PropertyNotify && ev.xproperty.window == on && ev.xproperty.atom == timeProperty;
         },
-        &e, std::chrono::seconds(1));
+        &e, deadline);
     return seen ? e.xproperty.time : CurrentTime;
   }
 
@@ -172,20 +193,15 @@ struct X11Clipboard::Impl {
         break;
       }
       case PropertyNotify:
-        if (e.xproperty.window == window) {
-          // An answer nobody waits for any more, or the next increment of one: taking it away lets its
-          // owner go on and finish.
-          if (e.xproperty.state == PropertyNewValue && isSlot(e.xproperty.atom) && e.xproperty.atom != reading)
-            drain(e.xproperty.atom);
-        } else if (e.xproperty.state == PropertyDelete) {
+        if (isDrain(e.xproperty.window)) {
+          if (e.xproperty.state == PropertyNewValue && e.xproperty.atom == readProperty) drain(e.xproperty.window);
+        } else if (e.xproperty.window != window && e.xproperty.state == PropertyDelete) {
           sendNext(e.xproperty.window, e.xproperty.atom);
         }
         break;
       case SelectionNotify:
         // The late answer to a read given up.
-        if (e.xselection.requestor == window && e.xselection.property != None &&
-            e.xselection.property != reading && isSlot(e.xselection.property))
-          drain(e.xselection.property);
+        if (e.xselection.property != None && isDrain(e.xselection.requestor)) drain(e.xselection.requestor);
         break;
       case DestroyNotify:
         std::erase_if(outgoing, [&](const Outgoing& o) { return o.requestor == e.xdestroywindow.window; });
@@ -195,19 +211,54 @@ struct X11Clipboard::Impl {
     }
   }
 
-  // Takes away what an owner put on a slot nobody reads, noting where increments are still to come.
-  void drain(Atom property) {
+  // --- Drains ---
+
+  bool isDrain(Window w) const {
+    return std::any_of(drains.begin(), drains.end(), [&](const Drain& d) { return d.window == w; });
+  }
+
+  void startDrain(Window w, bool incremental, Clock::time_point until) {
+    if (drains.size() >= kMaxDrains) endDrain(drains.begin());
+    drains.push_back(Drain{w, incremental, until});
+    // The owner may have written its answer (or the next increment) just now, and waits for it to be
+    // taken away before it does anything else.
+    drain(w);
+  }
+
+  void endDrain(std::vector<Drain>::iterator it) {
+    XDestroyWindow(x, it->window);
+    drains.erase(it);
+  }
+
+  void endExpiredDrains() {
+    const auto now = Clock::now();
+    std::erase_if(drains, [&](const Drain& d) {
+      if (now < d.until) return false;
+      XDestroyWindow(x, d.window);
+      return true;
+    });
+  }
+
+  // Takes away what the owner put on a drain's window; the drain ends with the answer in one piece, with
+  // the empty increment that ends a transfer, and when its time is up.
+  void drain(Window w) {
+    auto it = std::find_if(drains.begin(), drains.end(), [&](const Drain& d) { return d.window == w; });
+    if (it == drains.end()) return;
+    if (Clock::now() >= it->until) {
+      endDrain(it);
+      return;
+    }
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, window, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success) {
-      if (data != nullptr) XFree(data);
-      if (type == incr) draining.insert(property);                // a late answer, in increments
-      else if (type != None && after == 0) draining.erase(property);   // the empty part that ends them
-    }
-    XDeleteProperty(x, window, property);
+    int status = XGetWindowProperty(x, w, readProperty, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                                    &data);
+    if (data != nullptr) XFree(data);
+    if (status != Success || type == None) return;
+    XDeleteProperty(x, w, readProperty);
+    if (type == incr) it->incremental = true;   // a late answer, in increments
+    else if (!it->incremental || after == 0) endDrain(it);
   }
 
   // --- Owner ---
@@ -333,62 +384,100 @@ struct X11Clipboard::Impl {
 
   // --- Requestor ---
 
-  // Asks the owner for the selection as `target` into `property` and reads the answer, keeping at most
-  // limit + 1 bytes (enough to know that the text is longer than the limit).
-  Answer fetch(Atom target, Atom property, Time time, size_t limit, std::string* bytes) {
-    XConvertSelection(x, clipboard, target, property, window, time);
+  // The forms of text we take, and how they are encoded; anything else an owner answers with (a picture,
+  // say) is no text.
+  bool isText(Atom type) const { return type == utf8String || type == XA_STRING; }
+
+  // Asks the owner for the selection as `target` onto window `on` and reads the answer by the deadline,
+  // keeping at most limit + 1 bytes (enough to know that the text is longer than the limit).
+  Fetched fetch(Window on, Atom target, Time time, Clock::time_point deadline, size_t limit, std::string* bytes) {
+    Fetched f;
+    XConvertSelection(x, clipboard, target, readProperty, on, time);
     XEvent e;
     bool answered = await(
         [&](const XEvent& ev) {
           // Some owners answer with no time of their own (CurrentTime) instead of the request's.
-          return ev.type == SelectionNotify && ev.xselection.requestor == window &&
+          return ev.type == SelectionNotify && ev.xselection.requestor == on &&
                  ev.xselection.selection == clipboard &&
                  (ev.xselection.time == time || ev.xselection.time == CurrentTime);
         },
-        &e, std::chrono::milliseconds(PatienceMs));
-    if (!answered) return Answer::Silent;
-    if (e.xselection.property == None) return Answer::Refused;
-    Atom type = None;
-    bool last = false;
-    if (!take(property, limit, bytes, &type, &last)) return Answer::Refused;
-    if (type != incr) return Answer::Text;
-    // In increments: deleting the property (which take() did) asks for the first.
-    while (bytes->size() <= limit) {
-      bool arrived = await(
-          [&](const XEvent& ev) {
-            return ev.type == PropertyNotify && ev.xproperty.window == window && ev.xproperty.atom == property &&
-                   ev.xproperty.state == PropertyNewValue;
-          },
-          &e, std::chrono::milliseconds(PatienceMs));
-      if (!arrived || !take(property, limit, bytes, &type, &last)) {
-        draining.insert(property);
-        return Answer::Silent;
-      }
-      if (last) return Answer::Text;
+        &e, deadline);
+    if (!answered) {
+      f.ongoing = true;   // its answer may come yet
+      return f;
     }
-    // Enough to know the text is too long; the remaining increments are drained as they come.
-    draining.insert(property);
-    return Answer::Text;
+    f.answer = Answer::Refused;
+    if (e.xselection.property == None) return f;
+    Piece piece = take(on, limit, bytes);
+    if (piece.type == incr) {
+      readIncrements(on, deadline, limit, bytes, &f);
+    } else if (piece.ok && isText(piece.type) && piece.format == 8) {
+      f.answer = Answer::Text;
+      f.latin1 = piece.type == XA_STRING;
+    } else {
+      bytes->clear();
+    }
+    return f;
   }
 
-  // Reads what the property holds, up to limit + 1 bytes in all, and deletes it (which tells the owner
-  // it was read). *last: the property was empty, the end of an incremental transfer.
-  bool take(Atom property, size_t limit, std::string* bytes, Atom* type, bool* last) {
+  // The increments that follow an INCR header: deleting the property (which take() did) asks for each.
+  // They must all be text of one type.
+  void readIncrements(Window on, Clock::time_point deadline, size_t limit, std::string* bytes, Fetched* f) {
+    f->ongoing = f->incremental = true;
+    f->answer = Answer::Silent;
+    Atom type = None;
+    while (bytes->size() <= limit) {
+      XEvent e;
+      bool arrived = await(
+          [&](const XEvent& ev) {
+            return ev.type == PropertyNotify && ev.xproperty.window == on && ev.xproperty.atom == readProperty &&
+                   ev.xproperty.state == PropertyNewValue;
+          },
+          &e, deadline);
+      if (!arrived) return;
+      Piece piece = take(on, limit, bytes);
+      if (piece.ok && piece.last) {
+        f->answer = Answer::Text;
+        f->ongoing = false;
+        f->latin1 = type == XA_STRING;
+        return;
+      }
+      if (!piece.ok || !isText(piece.type) || piece.format != 8 || (type != None && piece.type != type)) {
+        f->answer = Answer::Broken;
+        return;
+      }
+      type = piece.type;
+    }
+    // Enough to know the text is too long; the remaining increments are drained as they come.
+    f->answer = Answer::Text;
+    f->latin1 = type == XA_STRING;
+  }
+
+  struct Piece {
+    bool ok = false;
+    Atom type = None;
     int format = 0;
+    bool last = false;   // the property was empty: the end of a transfer in increments
+  };
+
+  // Reads what the property holds, up to limit + 1 bytes in all (text only: 8-bit items of a text type),
+  // and deletes it (which tells the owner it was read).
+  Piece take(Window on, size_t limit, std::string* bytes) {
+    Piece piece;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const size_t wanted = limit + 1 - std::min(limit + 1, bytes->size());
     // In 32-bit units, as the protocol counts.
     long length = long((wanted + 3) / 4);
-    int status = XGetWindowProperty(x, window, property, 0, length, False, AnyPropertyType, type, &format, &count,
-                                    &after, &data);
-    XDeleteProperty(x, window, property);
-    if (status != Success) return false;
-    *last = count == 0 && after == 0;
-    if (*type != incr && format == 8 && data != nullptr)
+    int status = XGetWindowProperty(x, on, readProperty, 0, length, False, AnyPropertyType, &piece.type,
+                                    &piece.format, &count, &after, &data);
+    XDeleteProperty(x, on, readProperty);
+    piece.ok = status == Success && piece.type != None;
+    piece.last = piece.ok && count == 0 && after == 0;
+    if (piece.ok && isText(piece.type) && piece.format == 8 && data != nullptr)
       bytes->append(reinterpret_cast<char*>(data), std::min<size_t>(count, wanted));
     if (data != nullptr) XFree(data);
-    return *type == incr || format == 8 || *last;
+    return piece;
   }
 };
 
@@ -397,19 +486,18 @@ std::unique_ptr<X11Clipboard> X11Clipboard::open() {
   if (x == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->x = x;
-  XSetWindowAttributes attributes{};
-  attributes.event_mask = PropertyChangeMask;
+  // It hears of nothing but what is sent to an owner: only write() asks for its property changes, and
+  // for as long as it takes to learn the time.
   impl->window = XCreateWindow(x, DefaultRootWindow(x), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
-                               CopyFromParent, CWEventMask, &attributes);
+                               CopyFromParent, 0, nullptr);
   const char* names[] = {"CLIPBOARD", "TARGETS", "MULTIPLE", "TIMESTAMP", "UTF8_STRING", "TEXT", "INCR",
-                         "ATOM_PAIR", "TALLIX_TIME", "TALLIX_CLIPBOARD_0", "TALLIX_CLIPBOARD_1",
-                         "TALLIX_CLIPBOARD_2", "TALLIX_CLIPBOARD_3"};
+                         "ATOM_PAIR", "TALLIX_TIME", "TALLIX_CLIPBOARD"};
   Atom atoms[std::size(names)];
   XInternAtoms(x, const_cast<char**>(names), int(std::size(names)), False, atoms);
   Impl& s = *impl;
   s.clipboard = atoms[0], s.targets = atoms[1], s.multiple = atoms[2], s.timestamp = atoms[3];
   s.utf8String = atoms[4], s.text = atoms[5], s.incr = atoms[6], s.atomPair = atoms[7], s.timeProperty = atoms[8];
-  std::copy(atoms + 9, atoms + 9 + kReadSlots, s.slots);
+  s.readProperty = atoms[9];
   // One increment must fit into a request, with room for the request's own header.
   long maxRequest = XExtendedMaxRequestSize(x);
   if (maxRequest == 0) maxRequest = XMaxRequestSize(x);
@@ -425,6 +513,7 @@ int X11Clipboard::descriptor() const { return ConnectionNumber(impl_->x); }
 void X11Clipboard::serve() {
   Impl& s = *impl_;
   s.dropSilentRequestors();
+  s.endExpiredDrains();
   // XPending sends what we wrote and takes in what arrived, also what the library read while it wrote:
   // when it finds nothing, nothing waits unseen behind the descriptor.
   while (XPending(s.x) > 0) {
@@ -436,6 +525,9 @@ void X11Clipboard::serve() {
 
 bool X11Clipboard::read(std::string* utf8, size_t limit) {
   Impl& s = *impl_;
+  // One deadline for the whole read, whatever the owner does.
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::milliseconds(PatienceMs);
   // Another program may have just taken the clipboard from us: hear of that first.
   serve();
   if (s.owns[0]) {
@@ -447,29 +539,24 @@ bool X11Clipboard::read(std::string* utf8, size_t limit) {
     serve();
     return false;
   }
-  const Time time = s.serverTime();
-  const Atom property = s.slots[s.nextSlot];
-  s.nextSlot = (s.nextSlot + 1) % kReadSlots;
-  s.reading = property;
-  s.draining.erase(property);
-  XDeleteProperty(s.x, s.window, property);
-  // One question in the usual case: UTF-8, and Latin-1 only from an owner that refuses UTF-8.
+  XSetWindowAttributes attributes{};
+  attributes.event_mask = PropertyChangeMask;
+  const Window on = XCreateWindow(s.x, DefaultRootWindow(s.x), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                                  CopyFromParent, CWEventMask, &attributes);
+  const Time time = s.serverTime(on, deadline);
+  // One question in the usual case: UTF-8, and Latin-1 only from an owner that has no UTF-8 text.
   std::string bytes;
-  bool latin1 = false;
-  Answer answer = s.fetch(s.utf8String, property, time, limit, &bytes);
-  if (answer == Answer::Refused) {
-    bytes.clear();
-    latin1 = true;
-    answer = s.fetch(XA_STRING, property, time, limit, &bytes);
+  Fetched f;
+  if (time != CurrentTime) {
+    f = s.fetch(on, s.utf8String, time, deadline, limit, &bytes);
+    if (f.answer == Answer::Refused) f = s.fetch(on, XA_STRING, time, deadline, limit, &bytes);
   }
-  s.reading = None;
-  // Given up: the owner may have written its answer (or the header of one in increments) just now, and
-  // waits for it to be taken away before it does anything else.
-  if (answer == Answer::Silent) s.drain(property);
+  if (f.ongoing) s.startDrain(on, f.incremental, start + kDrainPatience);
+  else XDestroyWindow(s.x, on);
   serve();
-  if (answer != Answer::Text) return false;
+  if (f.answer != Answer::Text) return false;
   std::string text =
-      latin1 ? Latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) : std::move(bytes);
+      f.latin1 ? Latin1ToUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) : std::move(bytes);
   text.resize(Utf8Prefix(text, limit));
   *utf8 = std::move(text);
   return !utf8->empty();
@@ -477,7 +564,9 @@ bool X11Clipboard::read(std::string* utf8, size_t limit) {
 
 void X11Clipboard::write(const std::string& utf8) {
   Impl& s = *impl_;
-  const Time time = s.serverTime();
+  XSelectInput(s.x, s.window, PropertyChangeMask);
+  const Time time = s.serverTime(s.window, Clock::now() + std::chrono::seconds(1));
+  XSelectInput(s.x, s.window, NoEventMask);
   s.offered = utf8;
   for (Atom selection : {s.clipboard, Atom(XA_PRIMARY)}) {
     int index = s.selectionIndex(selection);
