@@ -14,32 +14,11 @@
 #include <vector>
 
 #include "kernel/module_registry.h"
+#include "platform/atomic_file.h"
 
 namespace kernel {
 
 namespace {
-
-// Replaces the file at `path` with one holding exactly `text` (mode 0600) by writing `path`.new and
-// renaming it over `path`: a reader sees the old file or the new one, never part of either, and a
-// process killed meanwhile leaves the old file. False when it could not; the old file is then intact and
-// no .new file is left.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string fresh = path + ".new";
-  ::unlink(fresh.c_str());
-  int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  size_t put = 0;
-  while (put < text.size()) {
-    ssize_t n = ::write(fd, text.data() + put, text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    put += size_t(n);
-  }
-  bool ok = ::close(fd) == 0 && put == text.size();
-  if (ok) ok = ::rename(fresh.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(fresh.c_str());
-  return ok;
-}
 
 // Whether descriptor `fd` is still the file `path` names (it has not been unlinked and replaced).
 bool StillNamed(int fd, const std::string& path) {
@@ -138,7 +117,9 @@ ModuleTable ReadTable(const std::string& dir) {
 bool WriteTable(const std::string& dir, const ModuleTable& table) {
   std::string text = table.text();
   if (text.size() > kMaxTableBytes) return false;
-  return ReplaceFile(dir + "/table", text);
+  // Under the module lock, so no other writer races this one; a reader sees the old table or the new.
+  ReplaceFailure failure;
+  return ReplaceFileWhole(AT_FDCWD, dir + "/table", text, ReplaceOptions{}, &failure);
 }
 
 void RemoveFolder(const std::string& dir) {
