@@ -82,7 +82,8 @@ web: web-deps
 	@$(CMAKE_CONFIGURE) -DTALLIX_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix_web
 	@rm -rf $(WEB_DIR) && cp -r $(BUILD)/web $(WEB_DIR)
-	@echo "The page is in $(WEB_DIR)/ ($$(du -k $(WEB_DIR)/tallix.wasm | cut -f1) KB of WebAssembly)"
+	@echo "The page is in $(WEB_DIR)/ ($$(du -k $(WEB_DIR)/tallix.*.wasm | cut -f1) KB of WebAssembly," \
+	  "$$(du -k $(WEB_DIR)/tallix.*.wasm.br | cut -f1) KB as Brotli)"
 
 web-run: web
 	@node scripts/serve-web.mjs $(WEB_DIR) $(WEB_PORT)
