@@ -48,14 +48,20 @@ async function fileOrNull(path) {
   }
 }
 
-// Resolves with { server, url, log, setRoot } once the server listens. Options: `maxAge` (seconds) sends
+// Resolves with { server, url, log, setRoot, setOffline } once the server listens. Options: `maxAge` (seconds) sends
 // Cache-Control max-age on every file instead, as a host set up without thought for the page may.
 // `log` lists each answer: { path, status, encoding, bytes } (bytes of the body sent). setRoot(dir) serves
-// another folder from then on, as a new deployment does.
+// another folder from then on, as a new deployment does; setOffline(true) drops every connection, as a
+// network that is gone.
 export function serve(dir, port = 8000, host = '127.0.0.1', { maxAge = null } = {}) {
   let root = resolve(dir);
+  let offline = false;
   const log = [];
   const server = createServer(async (request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     let path;
     try {
       path = decodeURIComponent(new URL(request.url, 'http://host').pathname);
@@ -115,7 +121,11 @@ export function serve(dir, port = 8000, host = '127.0.0.1', { maxAge = null } = 
     server.once('error', reject);
     server.listen(port, host, () => {
       const { port: chosen } = server.address();
-      resolveListen({ server, url: `http://${host}:${chosen}/`, log, setRoot: (next) => (root = resolve(next)) });
+      resolveListen({
+        server, url: `http://${host}:${chosen}/`, log,
+        setRoot: (next) => (root = resolve(next)),
+        setOffline: (value) => (offline = value),
+      });
     });
   });
 }
