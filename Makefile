@@ -73,8 +73,10 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix
 	@$(BUILD)/app/tallix
 
-# The web page as a folder of static files in build-web/ (the program for WebAssembly, its page, module,
-# manifest, service worker and icons); web-run serves it on 127.0.0.1 (WEB_PORT, default 8000).
+# The web page as a folder of static files in build-web/ (the program for WebAssembly, its page, modules,
+# manifest, service worker and icons), every file but index.html and sw.js named by its content's hash,
+# with Brotli and gzip copies; web-run serves it on 127.0.0.1 (WEB_PORT, default 8000) as a host should:
+# the compressed copies when the browser takes them, hashed files cached for good, the rest revalidated.
 WEB_DIR  ?= build-web
 WEB_PORT ?= 8000
 

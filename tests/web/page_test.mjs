@@ -180,7 +180,21 @@ test('the manifest makes it installable with the richer dialog: an id, the progr
         const image = new Image();
         image.src = new URL(src, link.href);
         await image.decode();
-        images.push({ sizes, purpose, form, width: image.naturalWidth, height: image.naturalHeight });
+        const { naturalWidth: width, naturalHeight: height } = image;
+        // What a mask may cut: a transparent pixel anywhere, or a pixel unlike the corner's outside the
+        // circle of 80% of the side that every mask keeps.
+        let cut = null;
+        if (purpose === 'maskable') {
+          const canvas = new OffscreenCanvas(width, height), context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const data = context.getImageData(0, 0, width, height).data;
+          for (let i = 0; i < data.length && cut === null; i += 4) {
+            const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+            const outside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > 0.4 * width;
+            if (data[i + 3] !== 255 || (outside && [0, 1, 2].some((c) => data[i + c] !== data[c]))) cut = [x, y];
+          }
+        }
+        images.push({ sizes, purpose, form, width, height, cut });
       }
       return images;
     };
@@ -193,7 +207,9 @@ test('the manifest makes it installable with the richer dialog: an id, the progr
   assert.ok(manifest.start);
   assert.ok(manifest.id);
   assert.ok(manifest.icons.some((i) => i.width >= 512 && !i.purpose));
-  assert.ok(manifest.icons.some((i) => i.width >= 512 && i.purpose === 'maskable'));
+  const maskable = manifest.icons.filter((i) => i.purpose === 'maskable');
+  assert.ok(maskable.some((i) => i.width >= 512));
+  for (const icon of maskable) assert.equal(icon.cut, null, 'the maskable icon loses nothing to a mask');
   for (const image of [...manifest.icons, ...manifest.screenshots]) assert.equal(image.sizes, `${image.width}x${image.height}`);
   const narrow = manifest.screenshots.find((s) => s.form === 'narrow'), wide = manifest.screenshots.find((s) => s.form === 'wide');
   assert.ok(narrow && narrow.height > narrow.width, 'a phone-shaped screenshot');
