@@ -75,7 +75,7 @@ export function serve(dir, port = 8000, host = '127.0.0.1', { maxAge = null } = 
       response.writeHead(status, headers);
       const sent = request.method === 'HEAD' ? null : body;
       response.end(sent === null ? undefined : sent);
-      log.push({ path, status, encoding, bytes: sent ? sent.length : 0 });
+      log.push({ path, query: new URL(request.url, 'http://host').search, status, encoding, bytes: sent ? sent.length : 0 });
     };
     if (file !== root && !file.startsWith(root + sep)) {
       answer(404, { 'Content-Type': 'text/plain' }, Buffer.from('not found\n'));

@@ -118,8 +118,9 @@ export function layOutPage(source, workerTemplate, out) {
   }
   const kept = [...renamed.values()].filter((name) => !NotKept.test(name)).sort();
   const pageDigest = sha256(written.get('index.html'));
-  const build = sha256(`${pageDigest}\n${kept.join('\n')}`).slice(0, 16);
-  const worker = readFileSync(workerTemplate, 'utf8')
+  const template = readFileSync(workerTemplate, 'utf8');
+  const build = sha256(`${pageDigest}\n${kept.join('\n')}\n${sha256(template)}`).slice(0, 16);
+  const worker = template
     .replaceAll('@BUILD@', build)
     .replaceAll('@PAGE_SHA256@', pageDigest)
     .replaceAll('@FILES@', kept.map((name) => `  './${name}',\n`).join(''));

@@ -36,20 +36,23 @@ async function workerReady(page, cache = null) {
   return page.evaluate(() => caches.keys());
 }
 
-test('the first visit fetches each file once, compressed, and less than 200 KB in all', async () => {
-  env.log.length = 0;
-  const calc = await CalcPage.open(env);
-  await workerReady(calc.page);
-  const paths = env.log.map((entry) => entry.path);
-  assert.deepEqual(paths.filter((path, i) => paths.indexOf(path) !== i), [], 'nothing fetched twice');
-  const wasm = env.log.find((entry) => entry.path.endsWith('.wasm'));
-  assert.ok(wasm && ['br', 'gzip'].includes(wasm.encoding), `tallix.wasm sent as ${wasm && wasm.encoding}`);
-  const bytes = env.log.reduce((sum, entry) => sum + entry.bytes, 0);
-  console.log(`first visit (${engine}): ${env.log.length} requests, ${bytes} bytes of content`);
-  assert.ok(bytes < 200000, `${bytes} bytes`);
-  assert.deepEqual(calc.errors, []);
-  await calc.close();
-});
+// The address opened first may have a query: the page under it is the one the worker keeps.
+for (const query of ['', '?scale=2']) {
+  test(`the first visit${query && ` to ${query}`} fetches each file once, compressed, and less than 200 KB in all`, async () => {
+    env.log.length = 0;
+    const calc = await CalcPage.open(env, { query });
+    await workerReady(calc.page);
+    const paths = env.log.map((entry) => entry.path);
+    assert.deepEqual(paths.filter((path, i) => paths.indexOf(path) !== i), [], 'nothing fetched twice');
+    const wasm = env.log.find((entry) => entry.path.endsWith('.wasm'));
+    assert.ok(wasm && ['br', 'gzip'].includes(wasm.encoding), `tallix.wasm sent as ${wasm && wasm.encoding}`);
+    const bytes = env.log.reduce((sum, entry) => sum + entry.bytes, 0);
+    console.log(`first visit (${engine}): ${env.log.length} requests, ${bytes} bytes of content`);
+    assert.ok(bytes < 200000, `${bytes} bytes`);
+    assert.deepEqual(calc.errors, []);
+    await calc.close();
+  });
+}
 
 // A second build made as the build makes one: the same files with tallix.wasm changed (a custom section
 // more), laid out again. Nothing else of the page changes by hand.
