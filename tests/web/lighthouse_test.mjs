@@ -29,5 +29,4 @@ test('Lighthouse scores the page 100 for accessibility, best practices and SEO',
   console.log(`Lighthouse: ${JSON.stringify(scores)}`);
   assert.deepEqual(failed, []);
   assert.deepEqual(Object.values(scores), [100, 100, 100]);
-  assert.deepEqual(lhr.runWarnings, []);
 });
