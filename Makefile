@@ -77,8 +77,10 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix
 	@$(BUILD)/app/tallix
 
-# The web page as a folder of static files in build-web/ (the program for WebAssembly, its page, module,
-# manifest, service worker and icons); web-run serves it on 127.0.0.1 (WEB_PORT, default 8000).
+# The web page as a folder of static files in build-web/ (the program for WebAssembly, its page, modules,
+# manifest, service worker and icons), every file but index.html and sw.js named by its content's hash,
+# with Brotli and gzip copies; web-run serves it on 127.0.0.1 (WEB_PORT, default 8000) as a host should:
+# the compressed copies when the browser takes them, hashed files cached for good, the rest revalidated.
 WEB_DIR  ?= build-web
 WEB_PORT ?= 8000
 
@@ -86,7 +88,8 @@ web: web-deps
 	@$(CMAKE_CONFIGURE) -DTALLIX_BUILD_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target tallix_web
 	@rm -rf $(WEB_DIR) && cp -r $(BUILD)/web $(WEB_DIR)
-	@echo "The page is in $(WEB_DIR)/ ($$(du -k $(WEB_DIR)/tallix.wasm | cut -f1) KB of WebAssembly)"
+	@echo "The page is in $(WEB_DIR)/ ($$(du -k $(WEB_DIR)/tallix.*.wasm | cut -f1) KB of WebAssembly," \
+	  "$$(du -k $(WEB_DIR)/tallix.*.wasm.br | cut -f1) KB as Brotli)"
 
 web-run: web
 	@node scripts/serve-web.mjs $(WEB_DIR) $(WEB_PORT)

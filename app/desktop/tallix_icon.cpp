@@ -4,6 +4,9 @@
 // Every size keeps the pixels crisp: 32 × n is the image enlarged n times; a size between (48) is the
 // largest such enlargement centred on a transparent square; below 32 (16) it is every second pixel of
 // every second row, since no enlargement is that small and blending would blur it.
+// tallix-icon --maskable SIZE FILE: the icon for systems that cut it to a shape of their own (a circle, a
+// rounded square): opaque, the page's teal round the image, and the image within the circle such a cut
+// always keeps (its diameter 80% of the side).
 #include <fcntl.h>
 
 #include <cstdint>
@@ -36,8 +39,15 @@ struct Placement {
   int enlarge = 1, reduce = 1, margin = 0;
 };
 
-Placement PlacementFor(int size) {
+Placement PlacementFor(int size, bool maskable) {
   Placement p;
+  if (maskable) {
+    // The largest enlargement whose square fits the kept circle: its diagonal at most 0.8 × size.
+    p.enlarge = 1;
+    while (32.0 * (p.enlarge + 1) * 1.41421356 <= 0.8 * size) ++p.enlarge;
+    p.margin = (size - 32 * p.enlarge) / 2;
+    return p;
+  }
   if (size >= 32) {
     p.enlarge = size / 32;
   } else {
@@ -50,9 +60,11 @@ Placement PlacementFor(int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool maskable = argc > 1 && std::strcmp(argv[1], "--maskable") == 0;
+  if (maskable) --argc, ++argv;
   const int size = argc == 3 ? std::atoi(argv[1]) : 0;
-  if (size < 1 || size > 1024) {
-    std::fprintf(stderr, "usage: tallix-icon SIZE FILE.png (SIZE from 1 to 1024)\n");
+  if (size < 1 || size > 1024 || (maskable && size < 64)) {
+    std::fprintf(stderr, "usage: tallix-icon [--maskable] SIZE FILE.png (SIZE from 1 to 1024, 64 up for --maskable)\n");
     return 2;
   }
   const ImageResource* chosen = nullptr;
@@ -78,12 +90,18 @@ int main(int argc, char** argv) {
         return 1;
       }
   }
-  const Placement place = PlacementFor(size);
+  const Placement place = PlacementFor(size, maskable);
   std::vector<uint8_t> out(size_t(size) * size_t(size) * 4, 0);
+  if (maskable) {
+    uint8_t teal[4];
+    Rgba('6', teal);
+    for (size_t i = 0; i < out.size(); i += 4) std::memcpy(&out[i], teal, 4);
+  }
   const int shown = 32 * place.enlarge / place.reduce;
   for (int y = 0; y < shown; ++y)
     for (int x = 0; x < shown; ++x) {
       const int sx = x / place.enlarge * place.reduce, sy = y / place.enlarge * place.reduce;
+      if (maskable && rgba[size_t(sy * 32 + sx) * 4 + 3] == 0) continue;
       std::memcpy(&out[(size_t(y + place.margin) * size_t(size) + size_t(x + place.margin)) * 4],
                   &rgba[size_t(sy * 32 + sx) * 4], 4);
     }

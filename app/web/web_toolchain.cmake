@@ -1,5 +1,6 @@
 # Whether this machine has what the web build needs: Debian's clang 16 and lld for wasm32-wasi, wasi-libc,
-# libc++ and libc++abi and the compiler runtime built for wasm32, and binaryen's wasm-opt.
+# libc++ and libc++abi and the compiler runtime built for wasm32, binaryen's wasm-opt, and Node.js, which
+# lays out the page's folder.
 function(tallix_find_web_toolchain out_missing)
   set(missing)
   find_program(TALLIX_WASM_CLANG clang++-16)
@@ -25,6 +26,10 @@ function(tallix_find_web_toolchain out_missing)
   find_program(TALLIX_HOST_WASM_OPT wasm-opt)
   if(NOT TALLIX_HOST_WASM_OPT)
     list(APPEND missing binaryen)
+  endif()
+  find_program(TALLIX_HOST_NODE node)
+  if(NOT TALLIX_HOST_NODE)
+    list(APPEND missing nodejs)
   endif()
   set(${out_missing} "${missing}" PARENT_SCOPE)
 endfunction()

@@ -47,7 +47,7 @@ test('Tab reaches the keypad once, the arrows move within it, and Enter or Space
   await calc.page.keyboard.press('ArrowDown');
   for (let i = 0; i < 4; ++i) await calc.page.keyboard.press('ArrowLeft');
   assert.equal(await focused(calc), 'E', 'ENTER');
-  await calc.page.keyboard.press('Space');
+  await calc.page.keyboard.press(' ');   // the space bar (named so in both engines' drivers)
   await calc.settled();
   await calc.page.keyboard.press('ArrowRight');
   await calc.page.keyboard.press('ArrowUp');
@@ -61,7 +61,7 @@ test('Tab reaches the keypad once, the arrows move within it, and Enter or Space
   await calc.page.keyboard.press('ArrowLeft');
   await calc.page.keyboard.press('ArrowLeft');
   assert.equal(await focused(calc), '+');
-  await calc.page.keyboard.press('Space');
+  await calc.page.keyboard.press(' ');   // the space bar (named so in both engines' drivers)
   assert.deepEqual(await calc.settled(), expected);
   assert.equal(await calc.page.$eval('[aria-live]', (r) => r.textContent), '5.0000');
   // One Tab stop: Tab leaves the keypad for the page's own controls.

@@ -50,9 +50,7 @@ const Refusals = [
 
 for (const { command, says } of Refusals) {
   test(`a refused clipboard (${command}) leaves the calculator as it was and says so in one line`, async () => {
-    const context = await env.browser.createBrowserContext();
-    await context.overridePermissions(env.url, []);
-    const calc = await CalcPage.open(env, { clipboard: false, context });
+    const calc = await CalcPage.open(env, { clipboard: 'refused' });
     for (const line of SevenOnDisplay) await calc.command(line);
     const before = await calc.command('state');
     await calc.command(command);
@@ -64,6 +62,5 @@ for (const { command, says } of Refusals) {
     assert.ok(!status.includes('\n'));
     assert.deepEqual(calc.errors, []);
     await calc.close();
-    await context.close();
   });
 }

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { CalcPage, pictureDifference, runHeadless, scaleBy, scaleUp, startBrowser } from './support/harness.mjs';
+import { CalcPage, engine, pictureDifference, runHeadless, scaleBy, scaleUp, startBrowser } from './support/harness.mjs';
 
 let env;
 before(async () => (env = await startBrowser()));
@@ -143,7 +143,8 @@ test('a phone turned upright draws the same pixels at the scale that now fills i
   await calc.close();
 });
 
-test('a tap on a phone presses the key under it', async () => {
+// Headless Firefox refuses the touches its driver would synthesize (an illegal-value error inside it).
+test('a tap on a phone presses the key under it', { skip: engine === 'firefox' && 'Firefox synthesizes no touches here' }, async () => {
   const calc = await CalcPage.open(env, { viewport: { width: 400, height: 800, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true } });
   const point = await calc.page.evaluate(() => {
     const t = window.tallix, main = t.mainWindow(), [x, y] = t.keyCentre(117), origin = t.activeWindow();
@@ -157,38 +158,70 @@ test('a tap on a phone presses the key under it', async () => {
 test('once loaded the page works offline, from the service worker\'s cache', async () => {
   const calc = await CalcPage.open(env);
   await calc.page.evaluate(() => navigator.serviceWorker.ready);
-  await calc.page.setOfflineMode(true);
-  await calc.page.reload();
-  await calc.started();
-  await calc.command('press 117');
-  assert.equal((await calc.command('state')).DisplayText, '3');
-  await calc.page.setOfflineMode(false);
+  env.setOffline(true);
+  try {
+    await calc.page.reload();
+    await calc.started();
+    await calc.command('press 117');
+    assert.equal((await calc.command('state')).DisplayText, '3');
+  } finally {
+    env.setOffline(false);
+  }
   await calc.close();
 });
 
-test('the manifest makes it installable: a name, a start, and the program\'s icons up to 512 pixels', async () => {
+test('the manifest makes it installable with the richer dialog: an id, the program\'s icons up to 512 pixels, one of them maskable, and screenshots narrow and wide', async () => {
   // The browser's own profile: a page in a private context can never be installed.
   const calc = await CalcPage.open(env, { context: env.browser.defaultBrowserContext() });
   const manifest = await calc.page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
     const response = await fetch(link.href);
     const body = await response.json();
-    const icons = [];
-    for (const icon of body.icons) {
-      const image = new Image();
-      image.src = new URL(icon.src, link.href);
-      await image.decode();
-      icons.push({ sizes: icon.sizes, width: image.naturalWidth, height: image.naturalHeight });
-    }
-    return { type: response.headers.get('content-type'), name: body.name, display: body.display, start: body.start_url, icons };
+    const measure = async (list) => {
+      const images = [];
+      for (const { src, sizes, purpose, form_factor: form } of list) {
+        const image = new Image();
+        image.src = new URL(src, link.href);
+        await image.decode();
+        const { naturalWidth: width, naturalHeight: height } = image;
+        // What a mask may cut: a transparent pixel anywhere, or a pixel unlike the corner's outside the
+        // circle of 80% of the side that every mask keeps.
+        let cut = null;
+        if (purpose === 'maskable') {
+          const canvas = new OffscreenCanvas(width, height), context = canvas.getContext('2d');
+          context.drawImage(image, 0, 0);
+          const data = context.getImageData(0, 0, width, height).data;
+          for (let i = 0; i < data.length && cut === null; i += 4) {
+            const x = (i / 4) % width, y = Math.floor(i / 4 / width);
+            const outside = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > 0.4 * width;
+            if (data[i + 3] !== 255 || (outside && [0, 1, 2].some((c) => data[i + c] !== data[c]))) cut = [x, y];
+          }
+        }
+        images.push({ sizes, purpose, form, width, height, cut });
+      }
+      return images;
+    };
+    return { type: response.headers.get('content-type'), id: body.id, name: body.name, display: body.display,
+      start: body.start_url, icons: await measure(body.icons), screenshots: await measure(body.screenshots) };
   });
+  assert.equal(manifest.type, 'application/manifest+json');
   assert.equal(manifest.name, 'Tallix');
   assert.equal(manifest.display, 'standalone');
   assert.ok(manifest.start);
-  assert.ok(manifest.icons.some((i) => i.width >= 512));
-  for (const icon of manifest.icons) assert.equal(icon.sizes, `${icon.width}x${icon.height}`);
-  const session = await calc.page.createCDPSession();
-  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
-  assert.deepEqual(installabilityErrors, []);
+  assert.ok(manifest.id);
+  assert.ok(manifest.icons.some((i) => i.width >= 512 && !i.purpose));
+  const maskable = manifest.icons.filter((i) => i.purpose === 'maskable');
+  assert.ok(maskable.some((i) => i.width >= 512));
+  for (const icon of maskable) assert.equal(icon.cut, null, 'the maskable icon loses nothing to a mask');
+  for (const image of [...manifest.icons, ...manifest.screenshots]) assert.equal(image.sizes, `${image.width}x${image.height}`);
+  const narrow = manifest.screenshots.find((s) => s.form === 'narrow'), wide = manifest.screenshots.find((s) => s.form === 'wide');
+  assert.ok(narrow && narrow.height > narrow.width, 'a phone-shaped screenshot');
+  assert.ok(wide && wide.width > wide.height, 'a desktop-shaped screenshot');
+  // Firefox installs no web apps: only Chromium has a verdict to ask for.
+  if (engine === 'chromium') {
+    const session = await calc.page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+  }
   await calc.close();
 });

@@ -1,6 +1,7 @@
-// What the web page's tests share: Debian's Chromium driven by puppeteer-core, the page served from the
-// build's web folder, the driver's command language played on the page as real mouse and keyboard input,
-// and tallix-headless runs to compare with.
+// What the web page's tests share: a browser driven by puppeteer-core (Debian's Chromium over the
+// DevTools protocol, or Debian's Firefox ESR over WebDriver BiDi: TALLIX_BROWSER names which), the page
+// served from the build's web folder, the driver's command language played on the page as real mouse and
+// keyboard input, and tallix-headless runs to compare with.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -13,27 +14,50 @@ import { decodePng } from './png.mjs';
 
 export const webDir = process.env.TALLIX_WEB_DIR;
 export const headlessPath = process.env.TALLIX_HEADLESS;
+export const engine = process.env.TALLIX_BROWSER || 'chromium';
 const chromiumPath = process.env.TALLIX_CHROMIUM || '/usr/bin/chromium';
+const firefoxPath = process.env.TALLIX_FIREFOX || '/usr/bin/firefox-esr';
 
 const modulesDir = process.env.TALLIX_NODE_MODULES;
 if (!webDir || !headlessPath || !modulesDir)
   throw new Error('TALLIX_WEB_DIR, TALLIX_HEADLESS and TALLIX_NODE_MODULES must name the page folder, tallix-headless and the installed node_modules');
+if (engine !== 'chromium' && engine !== 'firefox') throw new Error(`TALLIX_BROWSER is chromium or firefox, not ${engine}`);
 // puppeteer-core lives in the build folder, not beside these files.
-const puppeteer = createRequire(join(modulesDir, 'tests.js'))('puppeteer-core');
+export const requireModule = createRequire(join(modulesDir, 'tests.js'));
+const puppeteer = requireModule('puppeteer-core');
 
-// One browser and one server for a test file; close() ends both.
-export async function startBrowser() {
-  const { server, url } = await serve(webDir, 0);
-  const browser = await puppeteer.launch({
+const Launch = {
+  chromium: () => ({
     executablePath: chromiumPath,
-    headless: true,
     // Root in a container has no user namespaces for Chromium's sandbox.
     // A container's small /dev/shm would make Chromium's renderers crash.
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-dev-shm-usage'],
-  });
+  }),
+  firefox: () => ({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: firefoxPath,
+    extraPrefsFirefox: {
+      // Firefox has no permission a driver can grant for reading the clipboard: these let a page read it
+      // without the menu Firefox shows to ask the user.
+      'dom.events.asyncClipboard.readText': true,
+      'dom.events.testing.asyncClipboard': true,
+      // Touch events, for the phone tests' taps.
+      'dom.w3c_touch_events.enabled': 1,
+    },
+  }),
+};
+
+// One browser and one server for a test file; close() ends both. `serveOptions` go to serve().
+export async function startBrowser({ serveOptions = {}, launch = {} } = {}) {
+  const { server, url, log, setRoot, setOffline } = await serve(webDir, 0, '127.0.0.1', serveOptions);
+  const browser = await puppeteer.launch({ headless: true, ...Launch[engine](), ...launch });
   return {
     browser,
     url,
+    log,
+    setRoot,
+    setOffline,
     async close() {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));
@@ -49,13 +73,23 @@ const KeyNames = {
 const ModifierNames = { ctrl: 'Control', shift: 'Shift', alt: 'Alt' };
 
 // The calculator in a page of its own. `errors` collects console errors and uncaught exceptions.
+// `clipboard`: true lets the page read and write the clipboard, 'refused' has the browser refuse both,
+// false leaves the browser's default.
 export class CalcPage {
   static async open(env, { query = '', viewport = { width: 800, height: 600, deviceScaleFactor: 1 },
     clipboard = true, context = null } = {}) {
     const browserContext = context || (await env.browser.createBrowserContext());
-    if (clipboard)
-      await browserContext.overridePermissions(env.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    if (engine === 'chromium' && clipboard !== false)
+      await browserContext.overridePermissions(env.url, clipboard === 'refused' ? []
+        : ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     const page = await browserContext.newPage();
+    // Firefox lets a driver grant no clipboard permission to one page: the page is given the answer
+    // Firefox gives when the user turns the page down.
+    if (engine === 'firefox' && clipboard === 'refused')
+      await page.evaluateOnNewDocument(() => {
+        const refuse = () => Promise.reject(new DOMException('Clipboard access was refused', 'NotAllowedError'));
+        for (const name of ['readText', 'writeText', 'read', 'write']) navigator.clipboard[name] = refuse;
+      });
     const calc = new CalcPage(page, browserContext, !context);
     page.on('console', (message) => {
       if (message.type() === 'error') calc.errors.push(message.text());
