@@ -67,11 +67,11 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   auto inset = [&](int y) {
     return y < top || y >= bottom ? 0 : cornerInset(std::min(y - top, bottom - 1 - y), ew, eh);
   };
-  Paint penPaint;
+  PixelTile penTile;
   if (drawPen)
-    for (auto& row : penPaint.pixels) row.fill(drawnPixel(target, pen->colour));
-  SpanPainter penSpans(penPaint, dc->rop2);
-  SpanPainter brushSpans(drawBrush ? brushPaint(*dc, *brush, target) : Paint{}, dc->rop2);
+    for (auto& row : penTile.pixels) row.fill(drawnPixel(target, pen->colour));
+  SpanPainter penSpans(penTile, dc->rop2);
+  SpanPainter brushSpans(drawBrush ? brushTile(*dc, *brush, target) : PixelTile{}, dc->rop2);
   Surface& surface = *target.surface;
   // When outline and interior are painted alike (the flash of a key: black on black), a row is one span.
   const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
@@ -126,15 +126,15 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (height < 0) y += height, height = -height;
   Target target = targetOf(*dc);
   if (target.empty()) return TRUE;
-  Paint paint;
+  PixelTile tile;
   if (rop == PATCOPY || rop == PATINVERT) {
     auto* brush = findAs<Brush>(dc->brush);
     if (!brush || brush->style == Brush::Null) return TRUE;
-    paint = brushPaint(*dc, *brush, target);
+    tile = brushTile(*dc, *brush, target);
   }
   Box box = clipped(target, x, y, x + width, y + height);
   if (box.empty()) return TRUE;
-  SpanPainter spans(paint, mode);
+  SpanPainter spans(tile, mode);
   for (int row = box.top; row < box.bottom; ++row) spans.paint(*target.surface, row, box.left, box.right);
   target.surface->markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;

@@ -37,13 +37,13 @@ SpanOp SpanOpOf(int mode, uint32_t pen) {
   return SpanOp{onBlack ^ onWhite, onBlack};
 }
 
-SpanPainter::SpanPainter(const Paint& paint, int mode) : phaseX_(paint.phaseX), phaseY_(paint.phaseY) {
-  for (const auto& row : paint.pixels)
-    for (uint32_t pixel : row) uniform_ = uniform_ && pixel == paint.pixels[0][0];
-  op_ = SpanOpOf(mode, paint.pixels[0][0]);
+SpanPainter::SpanPainter(const PixelTile& tile, int mode) : phaseX_(tile.phaseX), phaseY_(tile.phaseY) {
+  for (const auto& row : tile.pixels)
+    for (uint32_t pixel : row) uniform_ = uniform_ && pixel == tile.pixels[0][0];
+  op_ = SpanOpOf(mode, tile.pixels[0][0]);
   if (uniform_) return;
   for (size_t row = 0; row < 8; ++row)
-    for (size_t column = 0; column < 8; ++column) ops_[row][column] = SpanOpOf(mode, paint.pixels[row][column]);
+    for (size_t column = 0; column < 8; ++column) ops_[row][column] = SpanOpOf(mode, tile.pixels[row][column]);
 }
 
 void SpanPainter::paint(Surface& surface, int y, int x0, int x1) const {

@@ -18,7 +18,7 @@ constexpr uint32_t kPalette[16] = {
 constexpr uint32_t kOpaque = 0xFF000000;
 
 // An image ready for the backend: ARGB pixels and the invert mask.
-struct Converted {
+struct ArgbImage {
   int width = 0, height = 0;
   std::vector<uint32_t> argb;
   std::vector<uint8_t> invert;
@@ -51,8 +51,8 @@ char At(const ImageResource& image, int x, int y) {
   return row[x] ? row[x] : '.';
 }
 
-Converted Convert(const ImageResource& image) {
-  Converted out;
+ArgbImage Convert(const ImageResource& image) {
+  ArgbImage out;
   out.width = std::max<int>(image.width, 0);
   out.height = std::max<int>(image.height, 0);
   out.argb.assign(size_t(out.width) * size_t(out.height), 0);
@@ -68,7 +68,7 @@ Converted Convert(const ImageResource& image) {
   return out;
 }
 
-BackendImage AsBackendImage(const Converted& c, int hotX, int hotY) {
+BackendImage AsBackendImage(const ArgbImage& c, int hotX, int hotY) {
   BackendImage image;
   image.width = c.width;
   image.height = c.height;
@@ -81,7 +81,7 @@ BackendImage AsBackendImage(const Converted& c, int hotX, int hotY) {
 
 struct CursorRecord {
   const CursorResource* resource = nullptr;   // nullptr: the system arrow
-  Converted image;
+  ArgbImage image;
 };
 
 // Cursors and icons are the module's resources, so their handles follow from the resources alone and
@@ -144,7 +144,7 @@ void SetWindowIcon(Window& window, HICON icon) {
   if (!resource || !b->setIcon) return;
   const ImageResource* image = PickImage(*resource);
   if (!image) return;
-  Converted converted = Convert(*image);
+  ArgbImage converted = Convert(*image);
   BackendImage backendImage = AsBackendImage(converted, 0, 0);
   b->setIcon(b->self, window.native, &backendImage);
 }
