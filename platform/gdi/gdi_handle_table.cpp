@@ -132,6 +132,7 @@ void release(uint16_t handle) {
 }
 
 void freeDC(uint16_t handle) {
+  drawHeldDrawing();
   assert(slots[handle] && std::holds_alternative<DC>(slots[handle]->data));
   DC& dc = std::get<DC>(slots[handle]->data);
   // A memory DC's bitmap is its own or the shared default one, never another DC's.
@@ -164,6 +165,7 @@ void GdiReset() {
   for (auto& slot : slots) {
     if (slot) slot.reset();
   }
+  forgetHeldDrawing();
   spareRecords.clear();
   nextHandle = 1;
   resetShared();

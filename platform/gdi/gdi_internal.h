@@ -17,6 +17,10 @@ void GdiDeleteSurfaceDC(HDC hdc);
 // DC, the selected bitmap's surface with origin (0, 0).
 bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip);
 
+// Draws what GDI holds back for a moment (an inversion the next call may undo): USER calls it before it
+// reads or writes a surface's pixels itself (presenting, the pixels under a menu).
+void GdiFinishDrawing();
+
 // The screen's settings, as PlatformStart sets them (GetDeviceCaps).
 void GdiSetScreen(int numColours, int width, int height);
 // Frees every object and DC, so that the platform can start afresh.

@@ -118,6 +118,7 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
   if (faults::Injected("CreatePatternBrush")) return HBRUSH();
   auto* source = findAs<Bitmap>(bitmap.value);
   if (!source) return HBRUSH();
+  drawHeldDrawing();
   const Surface& surface = source->surface;
   Brush brush;
   brush.style = Brush::Pattern;
@@ -154,6 +155,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     slot = &dc->font;
   } else if (auto* bitmap = std::get_if<Bitmap>(&object->data)) {
     if (!dc->memory) return HGDIOBJ();
+    drawHeldDrawing();   // it may lie on the bitmap selected now
     if (bitmap->selectedIn && bitmap->selectedIn != hdc.value) return HGDIOBJ();
     slot = &dc->bitmap;
   } else {

@@ -83,7 +83,14 @@ struct Target {
   int screenX = 0, screenY = 0;
   bool empty() const { return !surface || clipRight <= clipLeft || clipBottom <= clipTop; }
 };
+// Draws what the DC's drawing has held back first (drawHeldDrawing).
 Target targetOf(const DC& dc);   // gdi_target.cpp
+
+// Drawing held back because the next call may undo it (an inversion, gdi_raster.cpp): drawHeldDrawing
+// draws it now, as every drawing call, every read of a picture's pixels and the end of the DC holding it
+// must first; forgetHeldDrawing drops it with the pictures (GdiReset).
+void drawHeldDrawing();
+void forgetHeldDrawing();
 
 // Colours as the target stores them (gdi_colour.cpp; the screen's kind, gdi_screen.cpp): surface pixels are 0x00RRGGBB. On a monochrome surface, or
 // anywhere on a 2-colour screen, every colour drawn is the nearer of black and white by luminance.

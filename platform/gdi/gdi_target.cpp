@@ -9,6 +9,7 @@
 namespace gdi {
 
 Target targetOf(const DC& dc) {
+  drawHeldDrawing();
   Target target;
   target.originX = dc.originX, target.originY = dc.originY;
   target.screenX = dc.screenX, target.screenY = dc.screenY;
@@ -34,6 +35,8 @@ Target targetOf(const DC& dc) {
 }  // namespace gdi
 
 using namespace gdi;
+
+void GdiFinishDrawing() { drawHeldDrawing(); }
 
 bool GdiTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
   DC* dc = findDC(hdc);

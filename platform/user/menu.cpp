@@ -252,6 +252,7 @@ class MenuMode {
   }
 
   void savePopupArea(Window& w) {
+    GdiFinishDrawing();
     saved_ = clippedPopupFrame(w);
     savedPixels_.clear();
     for (int y = saved_.top; y < saved_.bottom; ++y) {
@@ -260,6 +261,7 @@ class MenuMode {
   }
 
   void closePopup(Window& w) {
+    GdiFinishDrawing();
     size_t i = 0;
     for (int y = saved_.top; y < saved_.bottom; ++y) {
       for (int x = saved_.left; x < saved_.right; ++x) w.surface.at(x, y) = savedPixels_[i++];

@@ -50,6 +50,7 @@ void InvalidateClient(Window& window, const RECT* rect, bool erase) {
 }
 
 void PresentAll() {
+  GdiFinishDrawing();
   Backend* b = State().backend;
   for (HWND hwnd : State().zOrder) {
     Window* w = FindWindowRecord(hwnd);
