@@ -21,15 +21,7 @@ uint32_t Mix(int mode, uint32_t pen, uint32_t dst) {
 }
 
 // The loops below are kept apart by what varies, so that each compiles to a plain vector loop.
-// A fill is the C library's 32-bit wmemset where wchar_t is 32 bits (Linux, WebAssembly): it stores as
-// wide as the processor allows, as memset does, where the compiler's loop keeps to the baseline's.
-void Fill(uint32_t* p, int n, uint32_t value) {
-  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
-    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
-  } else {
-    std::fill_n(p, n, value);
-  }
-}
+void Fill(uint32_t* p, int n, uint32_t value) { FillSpan(p, n, value); }
 
 void Apply(uint32_t* p, int n, SpanOp op) {
   for (int i = 0; i < n; ++i) p[i] = (p[i] & op.keep) ^ op.flip;
@@ -40,6 +32,16 @@ void ApplyMono(uint32_t* p, int n, SpanOp op) {
 }
 
 }  // namespace
+
+// The C library's 32-bit wmemset where wchar_t is 32 bits (Linux, WebAssembly): it stores as wide as the
+// processor allows, as memset does, where the compiler's loop keeps to the baseline's.
+void FillSpan(uint32_t* p, int n, uint32_t value) {
+  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
+  } else {
+    std::fill_n(p, n, value);
+  }
+}
 
 SpanOp SpanOpOf(int mode, uint32_t pen) {
   uint32_t onBlack = Mix(mode, pen, 0), onWhite = Mix(mode, pen, 0xFFFFFF);

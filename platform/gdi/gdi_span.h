@@ -39,6 +39,9 @@ class SpanPainter {
   int phaseX_ = 0, phaseY_ = 0;
 };
 
+// Sets `n` pixels to `value`, at the speed of a memset.
+void FillSpan(uint32_t* p, int n, uint32_t value);
+
 // How one row of a copy turns source pixels into destination pixels.
 enum class CopyKind {
   Plain,        // the same pixel
