@@ -114,8 +114,16 @@ struct Clip {
     int firstRow = -1, lastRow = -1;
     const uint8_t* bytes = &font.table->bits[g.offset + size_t(r0) * size_t(g.pitch)];
     for (int row = r0; row < r1; ++row, bytes += g.pitch) {
-      uint32_t set = 0;
-      for (int i = 0; i < g.pitch; ++i) set |= uint32_t(bytes[i]) << (24 - 8 * i);
+      uint32_t set = uint32_t(bytes[0]) << 24;
+      switch (g.pitch) {
+        case 4: set |= uint32_t(bytes[3]);
+          [[fallthrough]];
+        case 3: set |= uint32_t(bytes[2]) << 8;
+          [[fallthrough]];
+        case 2: set |= uint32_t(bytes[1]) << 16;
+          break;
+        default: break;
+      }
       set &= within;
       if (!set) continue;
       columns |= set;
