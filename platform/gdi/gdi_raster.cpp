@@ -151,16 +151,17 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
     return TRUE;
   }
 
-  PixelTile penTile;
-  if (drawPen)
-    for (auto& row : penTile.pixels) row.fill(drawnPixel(target, pen->colour));
-  SpanPainter penSpans(penTile, dc->rop2);
-  SpanPainter brushSpans(drawBrush ? brushTile(*dc, *brush, target) : PixelTile{}, dc->rop2);
-  // When outline and interior are painted alike (the flash of a key: black on black), a row is one span.
-  const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
-  // A pure inversion of a colour picture (on a 1-bit one the result is rounded to black or white).
-  const SpanOp op = SpanOpOf(dc->rop2, drawnPixel(target, drawPen ? pen->colour : 0));
-  const bool inversion = alike && op.keep == 0xFFFFFF && op.flip != 0 && !target.surface->monochrome;
+  // A solid pen and a solid brush under one operation that XORs every pixel with one value (the flash of
+  // a key: black on black under R2_NOTXORPEN) invert the shape: that may wait for the next call. Only on
+  // a colour picture: on a 1-bit one the result is rounded to black or white.
+  const uint32_t penPixel = drawPen ? drawnPixel(target, pen->colour) : 0;
+  const SpanOp op = SpanOpOf(dc->rop2, penPixel);
+  bool inversion = drawPen && drawBrush && brush->style == Brush::Solid && op.keep == 0xFFFFFF && op.flip != 0 &&
+                   !target.surface->monochrome;
+  if (inversion) {
+    SpanOp brushOp = SpanOpOf(dc->rop2, drawnPixel(target, brush->colour));
+    inversion = brushOp.keep == op.keep && brushOp.flip == op.flip;
+  }
   if (inversion && sameInversion(held, hdc.value, area, op.flip)) return TRUE;   // the two cancel
   heldInversion = held;
   drawHeldInversion();
@@ -168,6 +169,14 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
     heldInversion = HeldInversion{true, hdc.value, area, op.flip};
     return TRUE;
   }
+
+  PixelTile penTile;
+  if (drawPen)
+    for (auto& row : penTile.pixels) row.fill(penPixel);
+  SpanPainter penSpans(penTile, dc->rop2);
+  SpanPainter brushSpans(drawBrush ? brushTile(*dc, *brush, target) : PixelTile{}, dc->rop2);
+  // When outline and interior are painted alike, a row is one span.
+  const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
   paintShape(area, drawPen ? &penSpans : nullptr, drawBrush ? &brushSpans : nullptr, alike);
   return TRUE;
 }
