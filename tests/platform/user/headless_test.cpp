@@ -45,6 +45,31 @@ TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheI
   EXPECT_EQ(asked, 3);
 }
 
+// A presented picture is read from the program's pixels when someone looks; what changes there later
+// shows only once presented again, except that hiding the window or presenting another picture keeps
+// what was presented until then.
+TEST(HeadlessBackendTest, APictureIsWhatWasPresentedWhenItIsReadOrTheWindowHidden) {
+  HeadlessBackend headless;
+  Backend* b = headless.table();
+  BackendWindowDesc desc;
+  desc.width = 4, desc.height = 2, desc.title = "Main";
+  BackendWindow main = b->createWindow(b->self, &desc);
+  b->showWindow(b->self, main, true);
+  std::vector<uint32_t> first(8, 0x111111), second(8, 0x222222);
+
+  b->present(b->self, main, first.data(), 4, 0, 0, 2, 1);
+  b->present(b->self, main, second.data(), 4, 2, 1, 2, 1);   // another picture: the first one's area is kept
+  first.assign(8, 0x999999);
+  EXPECT_EQ(headless.pixel(main, 0, 0), 0x111111u);
+  EXPECT_EQ(headless.pixel(main, 3, 1), 0x222222u);
+  EXPECT_EQ(headless.pixel(main, 0, 1), 0u);   // never presented
+
+  b->present(b->self, main, second.data(), 4, 0, 0, 1, 1);
+  b->showWindow(b->self, main, false);
+  second.assign(8, 0x999999);   // drawn while hidden: never presented
+  EXPECT_EQ(headless.pixels(main), (std::vector<uint32_t>{0x222222, 0x111111, 0, 0, 0, 0, 0x222222, 0x222222}));
+}
+
 TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {
   HeadlessBackend headless;
   Backend* b = headless.table();
