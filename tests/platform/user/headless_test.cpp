@@ -16,6 +16,15 @@ BackendEvent Event(BackendEvent::Type type, int x = 0) {
   return e;
 }
 
+// A main window of width x height pixels, shown.
+BackendWindow ShownWindow(Backend* b, int width, int height) {
+  BackendWindowDesc desc;
+  desc.width = width, desc.height = height, desc.title = "Main";
+  BackendWindow window = b->createWindow(b->self, &desc);
+  b->showWindow(b->self, window, true);
+  return window;
+}
+
 }  // namespace
 
 TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheInputHasEnded) {
@@ -51,10 +60,7 @@ TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheI
 TEST(HeadlessBackendTest, APictureIsWhatWasPresentedWhenItIsReadOrTheWindowHidden) {
   HeadlessBackend headless;
   Backend* b = headless.table();
-  BackendWindowDesc desc;
-  desc.width = 4, desc.height = 2, desc.title = "Main";
-  BackendWindow main = b->createWindow(b->self, &desc);
-  b->showWindow(b->self, main, true);
+  BackendWindow main = ShownWindow(b, 4, 2);
   std::vector<uint32_t> first(8, 0x111111), second(8, 0x222222);
 
   b->present(b->self, main, first.data(), 4, 0, 0, 2, 1);
