@@ -96,7 +96,7 @@ web-run: web
 
 # The performance table (bench/README.md): builds only what it measures, then runs it. Never part of test.
 bench: test-configure
-	@cmake --build $(BUILD) -j $(JOBS) --target tallix_bench tallix
+	@cmake --build $(BUILD) -j $(JOBS) --target tallix_bench tallix tallix_web web_test_modules
 	@$(BUILD)/bench/tallix_bench
 
 install: build

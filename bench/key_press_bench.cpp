@@ -123,9 +123,9 @@ void KeyPressRows(std::vector<Row>& rows, int samples) {
                 DisplayRect.bottom - DisplayRect.top);
   std::snprintf(keypad, sizeof keypad, "memset of the %d x %d keypad", int(KeypadWidth()), int(KeypadHeight()));
   rows.push_back(Row{"click on x<->y, panel repainted", panel, Median(run.swap) / 1000, Median(run.panelFill) / 1000,
-                     "us", 5.0, true});
+                     "us", 3.0});
   rows.push_back(Row{"click on f, keypad repainted", keypad, Median(run.shift) / 1000, Median(run.keypadFill) / 1000,
-                     "us", 30.0, true});
+                     "us", 2.5});
   std::fprintf(stderr, "bench: the program allocated %llu times in %d measured clicks\n", run.allocationsMeasured,
                3 * samples);
 }

@@ -67,6 +67,9 @@ void KeyPressRows(std::vector<Row>& rows, int samples);
 void FormatRows(std::vector<Row>& rows, int samples);
 // `program` is the desktop executable; false (and a message) when Xvfb or the programs cannot run.
 bool StartupRows(std::vector<Row>& rows, const std::string& program, int launches);
+// The web page's size and loading; false (and a message) when the page or Chromium is missing.
+// `headless` is tallix-headless, the native start-up the page's is compared with.
+bool WebRows(std::vector<Row>& rows, const std::string& headless, int rounds);
 
 }  // namespace bench
 

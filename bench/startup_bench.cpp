@@ -185,9 +185,9 @@ bool StartupRows(std::vector<Row>& rows, const std::string& program, int launche
     theirs.push_back(ms), theirsKb.push_back(kb);
     if (std::getenv("TALLIX_BENCH_EACH")) std::fprintf(stderr, "xcalc  %.1f ms %.0f kB\n", ms, kb);
   }
-  rows.push_back(Row{"start-up to the window painted", "xcalc -rpn", Median(ours), Median(theirs), "ms", 0.8});
+  rows.push_back(Row{"start-up to the window painted", "xcalc -rpn", Median(ours), Median(theirs), "ms", 0.5});
   rows.push_back(Row{"peak resident memory after start-up", "xcalc -rpn", Median(oursKb) / 1024,
-                     Median(theirsKb) / 1024, "MB", 2.0});
+                     Median(theirsKb) / 1024, "MB", 1.8});
   return true;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: tallix_bench [--samples N] [--launches N] [--program PATH] [--no-startup]\n"
+               "usage: tallix_bench [--samples N] [--launches N] [--program PATH] [--no-startup] [--no-web]\n"
                "  --samples N    samples of each in-process figure (default 2000)\n"
                "  --launches N   launches of each program for start-up and memory (default 20)\n"
                "  --program P    the desktop program (default: app/tallix of this build)\n");
@@ -51,7 +51,7 @@ void Print(const std::vector<bench::Row>& rows) {
 
 int main(int argc, char** argv) {
   int samples = 2000, launches = 20;
-  bool startup = true;
+  bool startup = true, web = true;
   std::string program = DefaultProgram();
   for (int i = 1; i < argc; ++i) {
     auto value = [&](int* out) {
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
       program = argv[++i];
     } else if (std::strcmp(argv[i], "--no-startup") == 0) {
       startup = false;
+    } else if (std::strcmp(argv[i], "--no-web") == 0) {
+      web = false;
     } else {
       return Usage();
     }
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
   bench::KeyPressRows(rows, samples);
   bench::FormatRows(rows, samples);
   bool launched = !startup || bench::StartupRows(rows, program, launches);
+  bool loaded = !web || bench::WebRows(rows, program + "-headless", launches);
   Print(rows);
-  return launched ? 0 : 1;
+  return launched && loaded ? 0 : 1;
 }

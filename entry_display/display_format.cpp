@@ -53,6 +53,72 @@ const char* MarkOf(double v) {
   return "1#SNAN";
 }
 
+#if defined(__wasm__) || defined(TALLIX_EXACT_ROUNDING)
+
+// On WebAssembly, to_chars with a precision brings some 100 KB of tables into the page. A double has an
+// exact decimal expansion, and the first 17 of its digits round it half up to 16: a few hundred bytes
+// of code, at the cost of a longer multiplication for the values of extreme magnitude.
+
+// A whole number in limbs of nine decimal digits, least significant first. m * 2^q (q up to 971) has at
+// most 309 digits, m * 5^-q (q down to -1074) at most 767.
+struct Digits {
+  static constexpr uint32_t kBase = 1000000000;
+  uint32_t limbs[86];
+  int count = 0;
+
+  explicit Digits(uint64_t n) {
+    for (; n; n /= kBase) limbs[count++] = uint32_t(n % kBase);
+  }
+  // Multiplies by f (below 2^32): each limb times f plus the carry stays below 2^63.
+  void multiply(uint32_t f) {
+    uint64_t carry = 0;
+    for (int i = 0; i < count; ++i) {
+      uint64_t product = uint64_t(limbs[i]) * f + carry;
+      limbs[i] = uint32_t(product % kBase);
+      carry = product / kBase;
+    }
+    for (; carry; carry /= kBase) limbs[count++] = uint32_t(carry % kBase);
+  }
+};
+
+Decimal KeepDigits(const Decimal& d, int count);
+
+// d's digits and exponent: the magnitude (finite, nonzero) rounded half up to 16 significant digits.
+void RoundExactly(double magnitude, Decimal& d) {
+  uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  int biased = int(bits >> 52 & 0x7FF);
+  uint64_t m = bits & 0x000FFFFFFFFFFFFFull;
+  int q = -1074;   // subnormal
+  if (biased != 0) m |= 1ull << 52, q = biased - 1075;
+  // The value is m * 2^q; for q < 0 that is m * 5^-q, a whole number, times 10^q.
+  Digits n(m);
+  for (int left = q; left > 0; left -= 31) n.multiply(1u << std::min(left, 31));
+  constexpr uint32_t kFiveTo13 = 1220703125;
+  int fives = -q;
+  for (; fives >= 13; fives -= 13) n.multiply(kFiveTo13);
+  uint32_t rest = 1;
+  for (; fives > 0; --fives) rest *= 5;
+  n.multiply(rest);
+
+  // The first 17 digits, zeros past the last.
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, n.limbs[n.count - 1]).ptr;
+  int total = int(end - text) + 9 * (n.count - 1);
+  for (int i = n.count - 2; i >= 0 && end - text < kSignificantDigits + 1; --i) {
+    for (uint32_t place = Digits::kBase / 10; place; place /= 10) *end++ = char('0' + n.limbs[i] / place % 10);
+  }
+  Decimal exact;
+  exact.count = std::min(int(end - text), kSignificantDigits + 1);
+  std::memcpy(exact.digits, text, size_t(exact.count));
+  exact.exponent = total - 1 + std::min(q, 0);
+  Decimal rounded = KeepDigits(exact, kSignificantDigits);
+  d.count = rounded.count;
+  d.exponent = rounded.exponent;
+  std::memcpy(d.digits, rounded.digits, sizeof d.digits);
+}
+
+#else
+
 constexpr uint64_t kTenTo16 = 10000000000000000ull;
 
 // Sets d to the decimal digits of n (no more than 17 of them).
@@ -86,8 +152,10 @@ bool HalfUpOfTie(double v, Decimal& d) {
   return true;
 }
 
-// The value rounded half up to 16 significant digits, trailing zeros dropped ("0" for zero). to_chars
-// rounds the exact value correctly to the nearest, which is half up everywhere but at exact ties.
+#endif
+
+// The value rounded half up to 16 significant digits, trailing zeros dropped ("0" for zero). Natively
+// to_chars rounds the exact value correctly to the nearest, which is half up everywhere but at exact ties.
 Decimal ToDecimal(double v) {
   Decimal d;
   d.negative = std::signbit(v);
@@ -105,6 +173,9 @@ Decimal ToDecimal(double v) {
     return d;
   }
   double magnitude = std::fabs(v);
+#if defined(__wasm__) || defined(TALLIX_EXACT_ROUNDING)
+  RoundExactly(magnitude, d);
+#else
   if (!HalfUpOfTie(magnitude, d)) {
     // "d.ddddddddddddddde+XX": 16 digits, then the exponent.
     char text[32];
@@ -119,6 +190,7 @@ Decimal ToDecimal(double v) {
     for (const char* p = e + 1; p < end; ++p) exponent = exponent * 10 + (*p - '0');
     d.exponent = negativeExponent ? -exponent : exponent;
   }
+#endif
   while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }

@@ -12,6 +12,7 @@ void FreeScreenObjects() {
   DeleteObject(NormalKeyFace);
   DeleteObject(EnterKeyFace);
   DeleteObject(ShiftKeyFace);
+  FreeKeypadPictures();
   // The brush is the class background of every running instance: only the last one may delete it.
   if (GetModuleUsage(AppInstance) == 1) DeleteObject(FaceBrush);
 }
@@ -24,7 +25,7 @@ void HandleCalcKey(HWND hwnd, KeyCode key) {
   // The labels change only with the shift state: "f" itself, or the key that ends a shift.
   if (key == ShiftKey || wasShifted) {
     HDC hdc = GetDC(hwnd);
-    PaintKeypad(hdc);
+    PaintKeyLabels(hdc);
     ReleaseDC(hwnd, hdc);
   }
   PaintDisplay(hwnd);

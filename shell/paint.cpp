@@ -1,5 +1,6 @@
 // Painting: the background, the key faces (drawn once into bitmaps and copied per key), the labels, the
-// display frame, and the display panel with its annunciators and its number or message.
+// display frame, all drawn once into a picture of the whole keypad per label table, and the display
+// panel with its annunciators and its number or message.
 #include "shell/face.h"
 #include "shell/geometry.h"
 #include "shell/labels.h"
@@ -61,26 +62,20 @@ void BuildKeyFaces() {
   SelectObject(KeyFaceDC, kept);
 }
 
-void PaintWindow(HWND hwnd, HDC hdc) {
-  UnrealizeObject(FaceBrush);
-  // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
-  // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
-  POINT origin = BrushOrigin();
-  ClientToScreen(hwnd, &origin);
-  SetBrushOrg(hdc, origin.x, origin.y);
-  SelectObject(hdc, FaceBrush);
-  SelectObject(hdc, GetStockObject(BLACK_PEN));
-  PatBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), PATCOPY);
-  PaintKeypad(hdc);
-}
+namespace {
 
-void PaintKeypad(HDC hdc) {
-  if (FacesPending) {
-    BuildKeyFaces();
-    FacesPending = 0;
-  }
-  const char* const* labels = ShiftFlag ? ShiftedLabels : NormalLabels;
+// The whole keypad, background, faces, labels and the panel's frame, as it looks with each label table:
+// drawn once at the first paint, so that a repaint (the f key changes every label) is one copy. Without
+// them (no memory for the bitmaps) the keypad is drawn piece by piece each time, to the same pixels.
+HDC KeypadDC;
+HBITMAP KeypadPictures[2];   // with NormalLabels, with ShiftedLabels
+// The two pictures differ only in the labels' lines of text: one band across the keypad per row of keys,
+// and the ENTER key's, which lies between two rows.
+constexpr int LabelBandCount = 7;
+RECT LabelBands[LabelBandCount];
 
+// Faces, labels and the panel's frame over a keypad whose background is already there.
+void DrawKeys(HDC hdc, const char* const* labels) {
   HGDIOBJ keptFont = SelectObject(hdc, GetStockObject(OEM_FIXED_FONT));
   SetBkMode(hdc, TRANSPARENT);
   HGDIOBJ keptBitmap = SelectObject(KeyFaceDC, NormalKeyFace);
@@ -107,6 +102,102 @@ void PaintKeypad(HDC hdc) {
   Rectangle(hdc, DisplayRect.left, DisplayRect.top, DisplayRect.right, DisplayRect.bottom);
   InflateRect(&DisplayRect, -5, -1);
   SelectObject(hdc, keptFont);
+}
+
+// The background under the keys; origin is the screen point of the pattern's phase (BrushOrigin).
+void FillKeypadBackground(HDC hdc, POINT origin) {
+  UnrealizeObject(FaceBrush);
+  SetBrushOrg(hdc, origin.x, origin.y);
+  SelectObject(hdc, FaceBrush);
+  SelectObject(hdc, GetStockObject(BLACK_PEN));
+  PatBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), PATCOPY);
+}
+
+// hdc: the window's DC, which the pictures are made compatible with.
+void BuildKeypadPictures(HDC hdc) {
+  KeypadDC = CreateCompatibleDC(hdc);
+  for (HBITMAP& picture : KeypadPictures) picture = CreateCompatibleBitmap(hdc, KeypadWidth(), KeypadHeight());
+  if (!KeypadDC || !KeypadPictures[0] || !KeypadPictures[1]) {
+    FreeKeypadPictures();
+    return;
+  }
+  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[0]);
+  // A memory DC's device (0, 0) is its screen (0, 0): the brush origin in client coordinates gives the
+  // pattern the phase the window's own paint gives it.
+  FillKeypadBackground(KeypadDC, BrushOrigin());
+  DrawKeys(KeypadDC, NormalLabels);
+  SelectObject(KeypadDC, KeypadPictures[1]);
+  FillKeypadBackground(KeypadDC, BrushOrigin());
+  DrawKeys(KeypadDC, ShiftedLabels);
+  SelectObject(KeypadDC, kept);
+
+  // Each label is one line of the font's full height, centred in its key as DrawText centres it.
+  HGDIOBJ keptFont = SelectObject(KeypadDC, GetStockObject(OEM_FIXED_FONT));
+  TEXTMETRIC metrics;
+  int16_t lineHeight = GetTextMetrics(KeypadDC, &metrics) ? metrics.tmHeight : KeypadHeight();
+  SelectObject(KeypadDC, keptFont);
+  auto band = [lineHeight](RECT key) {
+    int16_t top = int16_t(key.top + (key.bottom - key.top - lineHeight) / 2);
+    return RECT{0, top, KeypadWidth(), int16_t(top + lineHeight)};
+  };
+  for (int row = 0; row < 6; ++row) LabelBands[row] = band(KeyRect(row, 8));
+  LabelBands[6] = band(EnterRect());
+}
+
+}  // namespace
+
+void FreeKeypadPictures() {
+  if (KeypadDC) DeleteDC(KeypadDC);
+  for (HBITMAP& picture : KeypadPictures) {
+    if (picture) DeleteObject(picture);
+    picture = HBITMAP();
+  }
+  KeypadDC = HDC();
+}
+
+namespace {
+
+void PrepareKeypad(HDC hdc) {
+  if (!FacesPending) return;
+  BuildKeyFaces();
+  BuildKeypadPictures(hdc);
+  FacesPending = 0;
+}
+
+}  // namespace
+
+void PaintWindow(HWND hwnd, HDC hdc) {
+  PrepareKeypad(hdc);
+  if (!KeypadDC) {
+    // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
+    // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
+    POINT origin = BrushOrigin();
+    ClientToScreen(hwnd, &origin);
+    FillKeypadBackground(hdc, origin);
+  }
+  PaintKeypad(hdc);
+}
+
+void PaintKeypad(HDC hdc) {
+  PrepareKeypad(hdc);
+  const bool shifted = ShiftFlag != 0;
+  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  // The picture holds the background between the keys too, the same pixels the window has there.
+  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
+  BitBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), KeypadDC, 0, 0, SRCCOPY);
+  SelectObject(KeypadDC, kept);
+}
+
+void PaintKeyLabels(HDC hdc) {
+  PrepareKeypad(hdc);
+  const bool shifted = ShiftFlag != 0;
+  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
+  for (const RECT& band : LabelBands) {
+    BitBlt(hdc, band.left, band.top, band.right - band.left, band.bottom - band.top, KeypadDC, band.left,
+           band.top, SRCCOPY);
+  }
+  SelectObject(KeypadDC, kept);
 }
 
 void PaintDisplay(HWND hwnd) {

@@ -1,6 +1,6 @@
-# Whether this machine has what the web build needs: Debian's clang 16 and lld for wasm32-wasi, wasi-libc,
-# libc++ and libc++abi and the compiler runtime built for wasm32, binaryen's wasm-opt, and Node.js, which
-# lays out the page's folder.
+# Whether this machine has what the web build needs: Debian's clang 16, lld and llvm-ar for wasm32-wasi,
+# wasi-libc, libc++ and libc++abi and the compiler runtime built for wasm32, binaryen's wasm-opt and
+# wasm-dis, and Node.js, which lists what asyncify instruments and lays out the page's folder.
 function(tallix_find_web_toolchain out_missing)
   set(missing)
   find_program(TALLIX_WASM_CLANG clang++-16)
@@ -10,6 +10,10 @@ function(tallix_find_web_toolchain out_missing)
   find_program(TALLIX_WASM_LD wasm-ld-16)
   if(NOT TALLIX_WASM_LD)
     list(APPEND missing lld-16)
+  endif()
+  find_program(TALLIX_WASM_AR llvm-ar-16)
+  if(NOT TALLIX_WASM_AR)
+    list(APPEND missing llvm-16)
   endif()
   foreach(check
       "/usr/lib/wasm32-wasi/libc.a|wasi-libc"

@@ -86,7 +86,8 @@ struct Backend {
   void (*destroyWindow)(void* self, BackendWindow window);
   void (*showWindow)(void* self, BackendWindow window, bool shown);
   // Shows the area (x, y, w, h) of the window's picture; pixels are 0x00RRGGBB, `stride` pixels a row,
-  // `pixels` pointing at the picture's (0, 0).
+  // `pixels` pointing at the picture's (0, 0). The picture lives until the window is destroyed, and
+  // whenever the program waits it holds what was presented (a backend may copy it only when it must).
   void (*present)(void* self, BackendWindow window, const uint32_t* pixels, int stride, int x, int y,
                   int w, int h);
   void (*setCursor)(void* self, const BackendImage* cursor);   // nullptr: the system arrow

@@ -19,6 +19,10 @@ void deleteSurfaceDC(HDC hdc);
 // DC, the selected bitmap's surface with origin (0, 0).
 bool dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip);
 
+// Draws what GDI holds back for a moment (an inversion the next call may undo): USER calls it before it
+// reads or writes a surface's pixels itself (presenting, the pixels under a menu).
+void finishDrawing();
+
 // The screen's settings, as PlatformStart sets them (GetDeviceCaps).
 void setScreen(int numColours, int width, int height);
 // Frees every object and DC, so that the platform can start afresh.

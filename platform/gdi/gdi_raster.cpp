@@ -2,6 +2,8 @@
 // default mapping of DPtoLP. Every call clips to the DC's clip and marks what it drew dirty.
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
 #include "gdi/gdi_span.h"
 #include "gdi/gdi_state.h"
 
@@ -40,6 +42,82 @@ int cornerInset(int j, int ew, int eh) {
   return int(std::clamp<int64_t>(inset, 0, ew / 2));
 }
 
+// A shape in surface pixels: the rectangle [left, right) x [top, bottom) with corners of ew x eh, drawn
+// where it lies within `box`.
+struct ShapeArea {
+  Surface* surface;
+  Box box;
+  int left, top, right, bottom, ew, eh;
+};
+
+// Paints a shape's rows: each pixel once, by the pen (its outline) or by the brush (its interior). When
+// `brush` is null the brush draws nothing; `alike` says both paint every pixel the same, so that a row is
+// one span.
+void paintShape(const ShapeArea& a, const SpanPainter* pen, const SpanPainter* brush, bool alike) {
+  // Rows outside the shape have no inset of their own; only rows inside it are ever asked for theirs.
+  auto inset = [&](int y) {
+    return y < a.top || y >= a.bottom ? 0 : cornerInset(std::min(y - a.top, a.bottom - 1 - y), a.ew, a.eh);
+  };
+  Surface& surface = *a.surface;
+  const Box& box = a.box;
+  auto paint = [&](int y, int x0, int x1, const SpanPainter* spans) {
+    x0 = std::max(x0, box.left), x1 = std::min(x1, box.right);
+    if (x0 >= x1 || !spans) return;
+    spans->paint(surface, y, x0, x1);
+  };
+  // Each row needs the insets of the rows above and below it as well: each computed once, rolling down.
+  int above = inset(box.top - 1), in = inset(box.top);
+  for (int y = box.top; y < box.bottom; ++y) {
+    int below = inset(y + 1);
+    int rowLeft = a.left + in, rowRight = a.right - in;
+    if (rowRight > rowLeft) {
+      int innerLeft = rowRight, innerRight = rowRight;   // empty unless both neighbouring rows are in
+      if (y > a.top && y < a.bottom - 1) {
+        innerLeft = std::max({rowLeft + 1, a.left + above, a.left + below});
+        innerRight = std::min({rowRight - 1, a.right - above, a.right - below});
+        if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
+      }
+      if (alike) {
+        paint(y, rowLeft, rowRight, pen);
+      } else {
+        paint(y, rowLeft, innerLeft, pen);
+        paint(y, innerLeft, innerRight, brush);
+        paint(y, innerRight, rowRight, pen);
+      }
+    }
+    above = in, in = below;
+  }
+  surface.markDirty(box.left, box.top, box.right, box.bottom);
+}
+
+// A shape inverted (every pixel XORed with one value) and not yet drawn. The same inversion right after it
+// through the same DC undoes it, so the pair draws nothing at all: a key's flash is two of them, and
+// nothing can present the picture between the two. Any other drawing, a read of the pixels (gdi::dcTarget,
+// USER before it presents or saves pixels) and the DC's end draw it first.
+struct HeldInversion {
+  bool held = false;
+  uint16_t dc = 0;
+  ShapeArea area{};
+  uint32_t flip = 0;
+} heldInversion;
+
+bool sameInversion(const HeldInversion& h, uint16_t dc, const ShapeArea& a, uint32_t flip) {
+  const ShapeArea& b = h.area;
+  return h.held && h.dc == dc && flip == h.flip && a.surface == b.surface && a.box.left == b.box.left &&
+         a.box.top == b.box.top && a.box.right == b.box.right && a.box.bottom == b.box.bottom &&
+         a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.ew == b.ew &&
+         a.eh == b.eh;
+}
+
+void drawHeldInversion() {
+  if (!heldInversion.held) return;
+  heldInversion.held = false;
+  PixelTile tile;
+  for (auto& row : tile.pixels) row.fill(heldInversion.flip);
+  SpanPainter spans(tile, R2_XORPEN);
+  paintShape(heldInversion.area, &spans, nullptr, true);
+}
+
 // Rectangle and RoundRect. The shape is a span [left + inset, right - inset) per row; its outline is
 // every pixel with a 4-neighbour outside the shape, which gives a 1-pixel, 8-connected line, and the rest
 // is the interior. Each pixel is painted once, by the pen or by the brush.
@@ -49,64 +127,66 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   left = clamp16(left), right = clamp16(right), top = clamp16(top), bottom = clamp16(bottom);
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
+  // The held inversion waits until this call shows whether it undoes it.
+  HeldInversion held = std::exchange(heldInversion, HeldInversion{});
   Target target = targetOf(*dc);
   auto* pen = findAs<Pen>(dc->pen);
   auto* brush = findAs<Brush>(dc->brush);
   bool drawPen = pen && !pen->null, drawBrush = brush && brush->style != Brush::Null;
-  if (target.empty() || (!drawPen && !drawBrush) || dc->rop2 == R2_NOP) return TRUE;
+  if (target.empty() || (!drawPen && !drawBrush) || dc->rop2 == R2_NOP) {
+    heldInversion = held;
+    return TRUE;
+  }
 
   int width = right - left, height = bottom - top;
   ew = std::min({std::abs(clamp16(ew)), width, 0x7FFF});
   eh = std::min({std::abs(clamp16(eh)), height, 0x7FFF});
   left += target.originX, right += target.originX, top += target.originY, bottom += target.originY;
-  Box box{std::max(left, target.clipLeft), std::max(top, target.clipTop), std::min(right, target.clipRight),
-          std::min(bottom, target.clipBottom)};
-  if (box.empty()) return TRUE;
-
-  // Rows outside the shape have no inset of their own; only rows inside it are ever asked for theirs.
-  auto inset = [&](int y) {
-    return y < top || y >= bottom ? 0 : cornerInset(std::min(y - top, bottom - 1 - y), ew, eh);
-  };
-  Paint penPaint;
-  if (drawPen)
-    for (auto& row : penPaint.pixels) row.fill(drawnPixel(target, pen->colour));
-  SpanPainter penSpans(penPaint, dc->rop2);
-  SpanPainter brushSpans(drawBrush ? brushPaint(*dc, *brush, target) : Paint{}, dc->rop2);
-  Surface& surface = *target.surface;
-  // When outline and interior are painted alike (the flash of a key: black on black), a row is one span.
-  const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
-  auto paint = [&](int y, int x0, int x1, bool outline) {
-    x0 = std::max(x0, box.left), x1 = std::min(x1, box.right);
-    if (x0 >= x1 || (outline ? !drawPen : !drawBrush)) return;
-    (outline ? penSpans : brushSpans).paint(surface, y, x0, x1);
-  };
-  // Each row needs the insets of the rows above and below it as well: each computed once, rolling down.
-  int above = inset(box.top - 1), in = inset(box.top);
-  for (int y = box.top; y < box.bottom; ++y) {
-    int below = inset(y + 1);
-    int rowLeft = left + in, rowRight = right - in;
-    if (rowRight > rowLeft) {
-      int innerLeft = rowRight, innerRight = rowRight;   // empty unless both neighbouring rows are in
-      if (y > top && y < bottom - 1) {
-        innerLeft = std::max({rowLeft + 1, left + above, left + below});
-        innerRight = std::min({rowRight - 1, right - above, right - below});
-        if (innerRight <= innerLeft) innerLeft = innerRight = rowRight;
-      }
-      if (alike) {
-        paint(y, rowLeft, rowRight, true);
-      } else {
-        paint(y, rowLeft, innerLeft, true);
-        paint(y, innerLeft, innerRight, false);
-        paint(y, innerRight, rowRight, true);
-      }
-    }
-    above = in, in = below;
+  ShapeArea area{target.surface,
+                 Box{std::max(left, target.clipLeft), std::max(top, target.clipTop),
+                     std::min(right, target.clipRight), std::min(bottom, target.clipBottom)},
+                 left, top, right, bottom, ew, eh};
+  if (area.box.empty()) {
+    heldInversion = held;
+    return TRUE;
   }
-  surface.markDirty(box.left, box.top, box.right, box.bottom);
+
+  // A solid pen and a solid brush under one operation that XORs every pixel with one value (the flash of
+  // a key: black on black under R2_NOTXORPEN) invert the shape: that may wait for the next call. Only on
+  // a colour picture: on a 1-bit one the result is rounded to black or white.
+  const uint32_t penPixel = drawPen ? drawnPixel(target, pen->colour) : 0;
+  const SpanOp op = SpanOpOf(dc->rop2, penPixel);
+  bool inversion = drawPen && drawBrush && brush->style == Brush::Solid && op.keep == 0xFFFFFF && op.flip != 0 &&
+                   !target.surface->monochrome;
+  if (inversion) {
+    SpanOp brushOp = SpanOpOf(dc->rop2, drawnPixel(target, brush->colour));
+    inversion = brushOp.keep == op.keep && brushOp.flip == op.flip;
+  }
+  if (inversion && sameInversion(held, hdc.value, area, op.flip)) return TRUE;   // the two cancel
+  heldInversion = held;
+  drawHeldInversion();
+  if (inversion) {
+    heldInversion = HeldInversion{true, hdc.value, area, op.flip};
+    return TRUE;
+  }
+
+  PixelTile penTile;
+  if (drawPen)
+    for (auto& row : penTile.pixels) row.fill(penPixel);
+  SpanPainter penSpans(penTile, dc->rop2);
+  SpanPainter brushSpans(drawBrush ? brushTile(*dc, *brush, target) : PixelTile{}, dc->rop2);
+  // When outline and interior are painted alike, a row is one span.
+  const bool alike = drawPen && drawBrush && penSpans.sameAs(brushSpans);
+  paintShape(area, drawPen ? &penSpans : nullptr, drawBrush ? &brushSpans : nullptr, alike);
   return TRUE;
 }
 
 }  // namespace
+
+namespace gdi {
+void drawHeldDrawing() { drawHeldInversion(); }
+void forgetHeldDrawing() { heldInversion = HeldInversion{}; }
+}  // namespace gdi
 
 // Negative sizes extend left or up from (x, y). PATCOPY and PATINVERT with the null brush draw nothing.
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
@@ -126,15 +206,15 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (height < 0) y += height, height = -height;
   Target target = targetOf(*dc);
   if (target.empty()) return TRUE;
-  Paint paint;
+  PixelTile tile;
   if (rop == PATCOPY || rop == PATINVERT) {
     auto* brush = findAs<Brush>(dc->brush);
     if (!brush || brush->style == Brush::Null) return TRUE;
-    paint = brushPaint(*dc, *brush, target);
+    tile = brushTile(*dc, *brush, target);
   }
   Box box = clipped(target, x, y, x + width, y + height);
   if (box.empty()) return TRUE;
-  SpanPainter spans(paint, mode);
+  SpanPainter spans(tile, mode);
   for (int row = box.top; row < box.bottom; ++row) spans.paint(*target.surface, row, box.left, box.right);
   target.surface->markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;

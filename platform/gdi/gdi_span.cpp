@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace gdi {
 namespace {
@@ -20,7 +21,7 @@ uint32_t Mix(int mode, uint32_t pen, uint32_t dst) {
 }
 
 // The loops below are kept apart by what varies, so that each compiles to a plain vector loop.
-void Fill(uint32_t* p, int n, uint32_t value) { std::fill_n(p, n, value); }
+void Fill(uint32_t* p, int n, uint32_t value) { FillSpan(p, n, value); }
 
 void Apply(uint32_t* p, int n, SpanOp op) {
   for (int i = 0; i < n; ++i) p[i] = (p[i] & op.keep) ^ op.flip;
@@ -32,18 +33,28 @@ void ApplyMono(uint32_t* p, int n, SpanOp op) {
 
 }  // namespace
 
+// The C library's 32-bit wmemset where wchar_t is 32 bits (Linux, WebAssembly): it stores as wide as the
+// processor allows, as memset does, where the compiler's loop keeps to the baseline's.
+void FillSpan(uint32_t* p, int n, uint32_t value) {
+  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
+  } else {
+    std::fill_n(p, n, value);
+  }
+}
+
 SpanOp SpanOpOf(int mode, uint32_t pen) {
   uint32_t onBlack = Mix(mode, pen, 0), onWhite = Mix(mode, pen, 0xFFFFFF);
   return SpanOp{onBlack ^ onWhite, onBlack};
 }
 
-SpanPainter::SpanPainter(const Paint& paint, int mode) : phaseX_(paint.phaseX), phaseY_(paint.phaseY) {
-  for (const auto& row : paint.pixels)
-    for (uint32_t pixel : row) uniform_ = uniform_ && pixel == paint.pixels[0][0];
-  op_ = SpanOpOf(mode, paint.pixels[0][0]);
+SpanPainter::SpanPainter(const PixelTile& tile, int mode) : phaseX_(tile.phaseX), phaseY_(tile.phaseY) {
+  for (const auto& row : tile.pixels)
+    for (uint32_t pixel : row) uniform_ = uniform_ && pixel == tile.pixels[0][0];
+  op_ = SpanOpOf(mode, tile.pixels[0][0]);
   if (uniform_) return;
   for (size_t row = 0; row < 8; ++row)
-    for (size_t column = 0; column < 8; ++column) ops_[row][column] = SpanOpOf(mode, paint.pixels[row][column]);
+    for (size_t column = 0; column < 8; ++column) ops_[row][column] = SpanOpOf(mode, tile.pixels[row][column]);
 }
 
 void SpanPainter::paint(Surface& surface, int y, int x0, int x1) const {

@@ -23,7 +23,7 @@ SpanOp SpanOpOf(int mode, uint32_t pen);
 // is the same (a solid colour), else one for each of the 8 x 8 pattern positions.
 class SpanPainter {
  public:
-  SpanPainter(const Paint& paint, int mode);
+  SpanPainter(const PixelTile& tile, int mode);
   // Paints surface pixels [x0, x1) of row y (already clipped). On a monochrome surface each result is
   // the nearer of black and white.
   void paint(Surface& surface, int y, int x0, int x1) const;
@@ -35,9 +35,12 @@ class SpanPainter {
  private:
   bool uniform_ = true;
   SpanOp op_;
-  std::array<std::array<SpanOp, 8>, 8> ops_{};   // [row][column] as Paint::pixels
+  std::array<std::array<SpanOp, 8>, 8> ops_{};   // [row][column] as PixelTile::pixels
   int phaseX_ = 0, phaseY_ = 0;
 };
+
+// Sets `n` pixels to `value`, at the speed of a memset.
+void FillSpan(uint32_t* p, int n, uint32_t value);
 
 // How one row of a copy turns source pixels into destination pixels.
 enum class CopyKind {

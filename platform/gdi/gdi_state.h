@@ -1,5 +1,5 @@
-// The GDI's object table and what each object holds, shared by the object, raster and text parts of the
-// GDI (gdi_objects.cpp, gdi_raster.cpp, gdi_text.cpp). Nothing outside platform/gdi/ includes this.
+// What each GDI object holds, the lookup of a handle, and the colour and target helpers that the raster
+// and text parts share. Nothing outside platform/gdi/ includes this.
 // The GDI is called from the program's one thread only, so nothing here locks.
 #ifndef TALLIX_PLATFORM_GDI_STATE_H
 #define TALLIX_PLATFORM_GDI_STATE_H
@@ -64,8 +64,8 @@ struct Object {
   std::variant<DC, Brush, Pen, FontObject, Bitmap> data;
 };
 
-// The table behind every GDI handle. Stock objects are made on first use, in a fixed order, so that
-// their handles are the same in every run.
+// The object a handle names (gdi_handle_table.cpp), or nullptr. Stock objects are made on first use, in a
+// fixed order, so that their handles are the same in every run.
 Object* find(uint16_t handle);
 template <class T>
 T* findAs(uint16_t handle) {
@@ -83,9 +83,16 @@ struct Target {
   int screenX = 0, screenY = 0;
   bool empty() const { return !surface || clipRight <= clipLeft || clipBottom <= clipTop; }
 };
-Target targetOf(const DC& dc);
+// Draws what the DC's drawing has held back first (drawHeldDrawing).
+Target targetOf(const DC& dc);   // gdi_target.cpp
 
-// Colours as the target stores them: surface pixels are 0x00RRGGBB. On a monochrome surface, or
+// Drawing held back because the next call may undo it (an inversion, gdi_raster.cpp): drawHeldDrawing
+// draws it now, as every drawing call, every read of a picture's pixels and the end of the DC holding it
+// must first; forgetHeldDrawing drops it with the pictures (gdi::reset).
+void drawHeldDrawing();
+void forgetHeldDrawing();
+
+// Colours as the target stores them (gdi_colour.cpp; the screen's kind, gdi_screen.cpp): surface pixels are 0x00RRGGBB. On a monochrome surface, or
 // anywhere on a 2-colour screen, every colour drawn is the nearer of black and white by luminance.
 uint32_t pixelOf(COLORREF colour);
 uint32_t nearestMono(uint32_t pixel);
@@ -94,12 +101,12 @@ bool monoScreen();
 
 // The pen or brush colour, 8 x 8 pixels ready for the target, indexed [row][column] by surface pixel
 // (x, y) as [(y - phaseY) & 7][(x - phaseX) & 7]. A solid brush has all 64 the same.
-struct Paint {
+struct PixelTile {
   std::array<std::array<uint32_t, 8>, 8> pixels{};
   int phaseX = 0, phaseY = 0;
   uint32_t at(int x, int y) const { return pixels[(y - phaseY) & 7][(x - phaseX) & 7]; }
 };
-Paint brushPaint(const DC& dc, const Brush& brush, const Target& target);
+PixelTile brushTile(const DC& dc, const Brush& brush, const Target& target);
 
 }  // namespace gdi
 

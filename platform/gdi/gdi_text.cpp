@@ -6,6 +6,7 @@
 
 #include "fault_points.h"
 #include "font_table.h"
+#include "gdi/gdi_span.h"
 #include "gdi/gdi_state.h"
 
 namespace gdi {
@@ -95,7 +96,7 @@ struct Clip {
   void fill(Surface& surface, int x0, int y0, int x1, int y1, uint32_t pixel) {
     x0 = std::max(x0, left), y0 = std::max(y0, top), x1 = std::min(x1, right), y1 = std::min(y1, bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    for (int y = y0; y < y1; ++y) std::fill_n(&surface.at(x0, y), x1 - x0, pixel);
+    for (int y = y0; y < y1; ++y) FillSpan(&surface.at(x0, y), x1 - x0, pixel);
     painted(x0, y0, x1, y1);
   }
 
@@ -106,24 +107,38 @@ struct Clip {
     int r0 = std::max(0, top - gy), r1 = std::min<int>(g.height, bottom - gy);
     if (c0 >= c1 || r0 >= r1) return;
     if (g.pitch > 4) return wideGlyph(surface, font, g, gx, gy, pixel, c0, c1, r0, r1);
-    // A row of up to 32 columns is one word, its leftmost column the high bit: only the set bits of the
-    // columns within the clip are visited, and the painted box grows once for the whole glyph.
+    // A row of up to 32 columns is one word, its leftmost column the high bit: only the columns within the
+    // clip are kept, each run of set bits is one fill, and the painted box grows once for the whole glyph.
     uint32_t within = (~0u >> c0) & (c1 >= 32 ? ~0u : ~(~0u >> c1));
-    int first = 32, last = -1, firstRow = -1, lastRow = -1;
-    for (int row = r0; row < r1; ++row) {
-      const uint8_t* bytes = &font.table->bits[g.offset + size_t(row) * size_t(g.pitch)];
-      uint32_t set = 0;
-      for (int i = 0; i < g.pitch; ++i) set |= uint32_t(bytes[i]) << (24 - 8 * i);
+    uint32_t columns = 0;
+    int firstRow = -1, lastRow = -1;
+    const uint8_t* bytes = &font.table->bits[g.offset + size_t(r0) * size_t(g.pitch)];
+    for (int row = r0; row < r1; ++row, bytes += g.pitch) {
+      uint32_t set = uint32_t(bytes[0]) << 24;
+      switch (g.pitch) {
+        case 4: set |= uint32_t(bytes[3]);
+          [[fallthrough]];
+        case 3: set |= uint32_t(bytes[2]) << 8;
+          [[fallthrough]];
+        case 2: set |= uint32_t(bytes[1]) << 16;
+          break;
+        default: break;
+      }
       set &= within;
       if (!set) continue;
-      first = std::min(first, std::countl_zero(set));
-      last = std::max(last, 31 - std::countr_zero(set));
+      columns |= set;
       if (firstRow < 0) firstRow = row;
       lastRow = row;
       uint32_t* line = &surface.at(0, gy + row) + gx;
-      for (; set; set &= set - 1) line[31 - std::countr_zero(set)] = pixel;
+      while (set) {
+        int first = std::countl_zero(set);
+        int run = std::countl_one(set << first);
+        std::fill_n(line + first, run, pixel);
+        set = first + run >= 32 ? 0 : set & (~0u >> (first + run));
+      }
     }
-    if (firstRow >= 0) painted(gx + first, gy + firstRow, gx + last + 1, gy + lastRow + 1);
+    if (firstRow >= 0)
+      painted(gx + std::countl_zero(columns), gy + firstRow, gx + 32 - std::countr_zero(columns), gy + lastRow + 1);
   }
 
   // The same, a byte at a time, for glyphs wider than 32 columns.

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000;
 
 // An image ready for the backend: ARGB pixels and the invert mask.
-struct Converted {
+struct ArgbImage {
   int width = 0, height = 0;
   std::vector<uint32_t> argb;
   std::vector<uint8_t> invert;
@@ -42,8 +42,8 @@ char at(const ImageResource& image, int x, int y) {
   return row[x] ? row[x] : '.';
 }
 
-Converted convert(const ImageResource& image) {
-  Converted out;
+ArgbImage convert(const ImageResource& image) {
+  ArgbImage out;
   out.width = std::max<int>(image.width, 0);
   out.height = std::max<int>(image.height, 0);
   out.argb.assign(size_t(out.width) * size_t(out.height), 0);
@@ -59,7 +59,7 @@ Converted convert(const ImageResource& image) {
   return out;
 }
 
-BackendImage asBackendImage(const Converted& c, int hotX, int hotY) {
+BackendImage asBackendImage(const ArgbImage& c, int hotX, int hotY) {
   BackendImage image;
   image.width = c.width;
   image.height = c.height;
@@ -72,7 +72,7 @@ BackendImage asBackendImage(const Converted& c, int hotX, int hotY) {
 
 struct CursorRecord {
   const CursorResource* resource = nullptr;   // nullptr: the system arrow
-  Converted image;
+  ArgbImage image;
 };
 
 // Cursors and icons are the module's resources, so their handles follow from the resources alone and
@@ -135,7 +135,7 @@ void setWindowIcon(Window& window, HICON icon) {
   if (!resource) return;
   const ImageResource* image = pickImage(*resource);
   if (!image) return;
-  Converted converted = convert(*image);
+  ArgbImage converted = convert(*image);
   BackendImage backendImage = asBackendImage(converted, 0, 0);
   b->setIcon(b->self, window.native, &backendImage);
 }

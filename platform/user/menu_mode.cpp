@@ -6,6 +6,7 @@
 #include <cassert>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "user/key_focus.h"
 #include "user/menu_drawing.h"
 #include "user/menu_layout.h"
@@ -89,6 +90,7 @@ class MenuMode {
   }
 
   void savePopupArea(Window& w) {
+    gdi::finishDrawing();
     saved_ = clippedPopupFrame(w);
     savedPixels_.clear();
     for (int y = saved_.top; y < saved_.bottom; ++y) {
@@ -97,6 +99,7 @@ class MenuMode {
   }
 
   void closePopup(Window& w) {
+    gdi::finishDrawing();
     // The saved pixels are exactly the saved area's: the picture never changes size.
     assert(savedPixels_.size() == size_t(saved_.right - saved_.left) * size_t(saved_.bottom - saved_.top));
     size_t i = 0;

@@ -66,6 +66,7 @@ void invalidateClient(Window& window, const RECT* rect, bool erase) {
 }
 
 void presentAll() {
+  gdi::finishDrawing();
   Backend* b = currentBackend();
   for (HWND hwnd : windowRegistry().zOrder) {
     Window* w = findWindowRecord(hwnd);

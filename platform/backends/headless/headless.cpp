@@ -30,6 +30,24 @@ struct Picture {
   bool shown = false;
   int x = 0, y = 0;
   std::vector<uint32_t> pixels;
+  // What was presented and not yet copied into `pixels`: the area [staleLeft, staleRight) x [staleTop,
+  // staleBottom) of `source` (`sourceStride` pixels a row). The platform presents all it drew before it
+  // waits, and draws only once the wait is over, so whenever the picture is read (while the program waits)
+  // the source holds exactly what was presented there; copying waits until someone looks.
+  const uint32_t* source = nullptr;
+  int sourceStride = 0;
+  int staleLeft = 0, staleTop = 0, staleRight = 0, staleBottom = 0;
+
+  // Copies what was presented and not yet copied.
+  void settle() {
+    for (int row = staleTop; row < staleBottom; ++row) {
+      const uint32_t* from = source + size_t(row) * size_t(sourceStride) + size_t(staleLeft);
+      std::copy(from, from + (staleRight - staleLeft),
+                pixels.begin() + ptrdiff_t(size_t(row) * size_t(width) + size_t(staleLeft)));
+    }
+    staleLeft = staleTop = staleRight = staleBottom = 0;
+    source = nullptr;
+  }
 };
 
 struct StoredImage {
@@ -121,11 +139,22 @@ struct HeadlessBackend::State {
     int right = int(std::min<int64_t>(int64_t(x) + w, picture->width));
     int bottom = int(std::min<int64_t>(int64_t(y) + h, picture->height));
     if (left >= right || top >= bottom) return;
-    for (int row = top; row < bottom; ++row) {
-      const uint32_t* from = pixels + size_t(row) * size_t(stride) + size_t(left);
-      std::copy(from, from + (right - left),
-                picture->pixels.begin() + ptrdiff_t(size_t(row) * size_t(picture->width) + size_t(left)));
+    if (picture->source && (picture->source != pixels || picture->sourceStride != stride)) picture->settle();
+    if (!picture->source) {
+      picture->source = pixels, picture->sourceStride = stride;
+      picture->staleLeft = left, picture->staleTop = top, picture->staleRight = right, picture->staleBottom = bottom;
+      return;
     }
+    picture->staleLeft = std::min(picture->staleLeft, left), picture->staleTop = std::min(picture->staleTop, top);
+    picture->staleRight = std::max(picture->staleRight, right);
+    picture->staleBottom = std::max(picture->staleBottom, bottom);
+  }
+
+  // The picture as presented, for reading.
+  const Picture* settled(BackendWindow window) {
+    Picture* picture = find(window);
+    if (picture && picture->source) picture->settle();
+    return picture;
   }
 
   // With the queue empty: a watched descriptor that can be read, waiting for it (and the source's input)
@@ -181,7 +210,11 @@ HeadlessBackend::HeadlessBackend() : state_(std::make_unique<State>()) {
   };
   t.destroyWindow = [](void* self, BackendWindow window) { (*static_cast<State*>(self)).destroy(window); };
   t.showWindow = [](void* self, BackendWindow window, bool shown) {
-    if (Picture* picture = (*static_cast<State*>(self)).find(window)) picture->shown = shown;
+    Picture* picture = (*static_cast<State*>(self)).find(window);
+    if (!picture) return;
+    // A hidden window's drawing is never presented: what was presented is copied while it is still there.
+    if (!shown && picture->source) picture->settle();
+    picture->shown = shown;
   };
   t.present = [](void* self, BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w,
                  int h) { (*static_cast<State*>(self)).present(window, pixels, stride, x, y, w, h); };
@@ -256,12 +289,12 @@ int HeadlessBackend::height(BackendWindow window) const {
 }
 
 std::vector<uint32_t> HeadlessBackend::pixels(BackendWindow window) const {
-  const Picture* picture = state_->find(window);
+  const Picture* picture = state_->settled(window);
   return picture ? picture->pixels : std::vector<uint32_t>();
 }
 
 uint32_t HeadlessBackend::pixel(BackendWindow window, int x, int y) const {
-  const Picture* picture = state_->find(window);
+  const Picture* picture = state_->settled(window);
   if (!picture || x < 0 || y < 0 || x >= picture->width || y >= picture->height) return 0;
   return picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
 }
@@ -271,7 +304,7 @@ bool HeadlessBackend::writePng(BackendWindow window, const std::string& path, st
     if (why) *why = reason;
     return false;
   };
-  const Picture* picture = state_->find(window);
+  const Picture* picture = state_->settled(window);
   if (!picture) return failed("no window to take");
   std::string png;
   if (!EncodePng(picture->pixels.data(), picture->width, picture->height, picture->width, &png))

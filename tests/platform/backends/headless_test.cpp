@@ -16,6 +16,15 @@ BackendEvent Event(BackendEvent::Type type, int x = 0) {
   return e;
 }
 
+// A main window of width x height pixels, shown.
+BackendWindow ShownWindow(Backend* b, int width, int height) {
+  BackendWindowDesc desc;
+  desc.width = width, desc.height = height, desc.title = "Main";
+  BackendWindow window = b->createWindow(b->self, &desc);
+  b->showWindow(b->self, window, true);
+  return window;
+}
+
 }  // namespace
 
 TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheInputHasEnded) {
@@ -43,6 +52,28 @@ TEST(HeadlessBackendTest, QueuedEventsComeFirstThenTheSourceAndWithoutEitherTheI
   while (b->waitEvent(b->self, &e)) xs.push_back(e.x);
   EXPECT_EQ(xs, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(asked, 3);
+}
+
+// A presented picture is read from the program's pixels when someone looks; what changes there later
+// shows only once presented again, except that hiding the window or presenting another picture keeps
+// what was presented until then.
+TEST(HeadlessBackendTest, APictureIsWhatWasPresentedWhenItIsReadOrTheWindowHidden) {
+  HeadlessBackend headless;
+  Backend* b = headless.table();
+  BackendWindow main = ShownWindow(b, 4, 2);
+  std::vector<uint32_t> first(8, 0x111111), second(8, 0x222222);
+
+  b->present(b->self, main, first.data(), 4, 0, 0, 2, 1);
+  b->present(b->self, main, second.data(), 4, 2, 1, 2, 1);   // another picture: the first one's area is kept
+  first.assign(8, 0x999999);
+  EXPECT_EQ(headless.pixel(main, 0, 0), 0x111111u);
+  EXPECT_EQ(headless.pixel(main, 3, 1), 0x222222u);
+  EXPECT_EQ(headless.pixel(main, 0, 1), 0u);   // never presented
+
+  b->present(b->self, main, second.data(), 4, 0, 0, 1, 1);
+  b->showWindow(b->self, main, false);
+  second.assign(8, 0x999999);   // drawn while hidden: never presented
+  EXPECT_EQ(headless.pixels(main), (std::vector<uint32_t>{0x222222, 0x111111, 0, 0, 0, 0, 0x222222, 0x222222}));
 }
 
 TEST(HeadlessBackendTest, PicturesHoldWhatWasPresentedAtDistinctPositions) {

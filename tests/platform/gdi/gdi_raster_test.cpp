@@ -261,10 +261,56 @@ TEST_P(RoundRectShapes, NotXorInvertsOnceAndRestores) {
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SetROP2(dc, R2_NOTXORPEN);
   ASSERT_TRUE(RoundRect(dc, 1, 1, c.width + 1, c.height + 1, c.ew, c.eh));
+  gdi::finishDrawing();   // the inversion waits for a call that might undo it
   for (size_t i = 0; i < before.size(); ++i)
     ASSERT_EQ(surface.pixels[i], mask[i] ? ~before[i] & 0xFFFFFF : before[i]) << i;
   RoundRect(dc, 1, 1, c.width + 1, c.height + 1, c.ew, c.eh);
+  gdi::finishDrawing();
   EXPECT_EQ(surface.pixels, before);
+}
+
+// An inversion followed at once by the same one draws nothing; anything else that draws or reads the
+// picture first gets the inversion drawn, so that every result is what drawing it at once gives.
+TEST_F(GdiTest, AnInversionIsDrawnBeforeAnythingElseSeesThePicture) {
+  auto inverted = [](uint32_t pixel) { return ~pixel & 0xFFFFFF; };
+  Surface surface(12, 8, kGrey);
+  HDC dc = surfaceDC(surface);
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SetROP2(dc, R2_NOTXORPEN);
+  surface.clearDirty();
+  ASSERT_TRUE(Rectangle(dc, 0, 0, 4, 4));
+  ASSERT_TRUE(Rectangle(dc, 0, 0, 4, 4));
+  gdi::finishDrawing();
+  EXPECT_EQ(surface.at(1, 1), kGrey);
+  EXPECT_FALSE(surface.hasDirty());   // the pair changed nothing, so nothing needs presenting
+
+  // Another shape, a copy out of the picture, a fill, text, GdiTarget, and the DC's end.
+  HDC copy = CreateCompatibleDC(HDC());
+  HBITMAP bitmap = CreateCompatibleBitmap(HDC(), 12, 8);
+  SelectObject(copy, bitmap);
+  Rectangle(dc, 0, 0, 4, 4);
+  Rectangle(dc, 1, 1, 5, 5);   // not the same: both drawn
+  gdi::finishDrawing();
+  EXPECT_EQ(surface.at(0, 0), inverted(kGrey));
+  EXPECT_EQ(surface.at(2, 2), kGrey);
+  EXPECT_EQ(surface.at(4, 4), inverted(kGrey));
+  Rectangle(dc, 6, 0, 8, 2);
+  BitBlt(copy, 0, 0, 12, 8, dc, 0, 0, SRCCOPY);
+  Surface* copied = nullptr;
+  ASSERT_TRUE(gdi::dcTarget(copy, &copied, nullptr, nullptr, nullptr));
+  EXPECT_EQ(copied->at(6, 0), inverted(kGrey));
+  Rectangle(dc, 6, 2, 8, 4);
+  Surface* target = nullptr;
+  ASSERT_TRUE(gdi::dcTarget(dc, &target, nullptr, nullptr, nullptr));
+  EXPECT_EQ(surface.at(6, 2), inverted(kGrey));
+  Rectangle(dc, 6, 4, 8, 6);
+  PatBlt(dc, 10, 0, 2, 2, WHITENESS);
+  EXPECT_EQ(surface.at(6, 4), inverted(kGrey));
+  Rectangle(dc, 8, 6, 10, 8);
+  gdi::deleteSurfaceDC(dc);
+  EXPECT_EQ(surface.at(8, 6), inverted(kGrey));
+  DeleteDC(copy);
+  DeleteObject(bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gdi, RoundRectShapes,

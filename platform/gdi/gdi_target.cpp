@@ -1,0 +1,54 @@
+// Where a DC's drawing lands: its surface, device origin and clip, for the raster and text parts and for
+// the host (gdi::dcTarget).
+#include <algorithm>
+#include <cassert>
+
+#include "gdi/gdi_internal.h"
+#include "gdi/gdi_state.h"
+
+namespace gdi {
+
+Target targetOf(const DC& dc) {
+  drawHeldDrawing();
+  Target target;
+  target.originX = dc.originX, target.originY = dc.originY;
+  target.screenX = dc.screenX, target.screenY = dc.screenY;
+  if (dc.memory) {
+    // A memory DC's screen is its bitmap: no offset, clipped only to the bitmap.
+    auto* bitmap = findAs<Bitmap>(dc.bitmap);
+    if (!bitmap) return target;
+    target.surface = &bitmap->surface;
+    target.clipRight = bitmap->surface.width, target.clipBottom = bitmap->surface.height;
+  } else {
+    target.surface = dc.surface;
+    if (!dc.surface) return target;
+    target.clipLeft = std::max<int>(dc.clip.left, 0);
+    target.clipTop = std::max<int>(dc.clip.top, 0);
+    target.clipRight = std::min<int>(dc.clip.right, dc.surface->width);
+    target.clipBottom = std::min<int>(dc.clip.bottom, dc.surface->height);
+  }
+  // Every drawing call writes the surface's pixels by row and column within the clip, unchecked.
+  assert(target.surface->pixels.size() == size_t(target.surface->width) * size_t(target.surface->height));
+  return target;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+void gdi::finishDrawing() { drawHeldDrawing(); }
+
+bool gdi::dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
+  DC* dc = findDC(hdc);
+  if (!dc) return false;
+  Target target = targetOf(*dc);
+  if (surface) *surface = target.surface;
+  if (originX) *originX = target.originX;
+  if (originY) *originY = target.originY;
+  if (clip) {
+    *clip = target.surface ? RECT{int16_t(target.clipLeft), int16_t(target.clipTop),
+                                  int16_t(target.clipRight), int16_t(target.clipBottom)}
+                           : dc->clip;
+  }
+  return true;
+}
