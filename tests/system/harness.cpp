@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -329,7 +330,7 @@ Window Search(Display* x, Window parent, const std::string& title, int depth, Wi
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs) {
+VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs, const std::string& screen) {
   std::string xvfb = FindTool("Xvfb");
   if (xvfb.empty()) {
     error_ = "Xvfb is not installed";
@@ -342,7 +343,7 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs) {
   }
   // The server writes the display number it found free to this descriptor, so parallel tests never
   // fight over a number.
-  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24",
+  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen,
                                     "-nolisten", "tcp", "-noreset"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   posix_spawn_file_actions_t actions;
@@ -420,6 +421,15 @@ std::optional<Picture> VirtualDisplay::capture(unsigned long window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x_, window, &attributes) || attributes.map_state != IsViewable)
     return std::nullopt;
+  // The server gives out only what lies on the screen: a window larger than the screen is captured
+  // from its top-left corner to the screen's edges.
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x_, window, DefaultRootWindow(x_), 0, 0, &left, &top, &child);
+  if (left < 0 || top < 0) return std::nullopt;
+  attributes.width = std::min(attributes.width, DisplayWidth(x_, DefaultScreen(x_)) - left);
+  attributes.height = std::min(attributes.height, DisplayHeight(x_, DefaultScreen(x_)) - top);
+  if (attributes.width <= 0 || attributes.height <= 0) return std::nullopt;
   XImage* image = XGetImage(x_, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                             AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;

@@ -471,6 +471,7 @@ TEST(SdlBackendScale, FollowsTheDesktopsDensityWhenNotSet) {
       {"Xft.dpi:\t96\n", 1},
       {"Xcursor.size:\t48\nXft.dpi:\t192\nXft.antialias:\t1\n", 2},
       {"Xft.dpi: 288\n", 3},
+      {"Xft.dpi:\t1e39\n", 8},   // infinitely dense: the largest scale
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resources);

@@ -76,6 +76,50 @@ TEST_F(TallixTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
   EXPECT_EQ(program_->err(), "TALLIX_SCALE=8 does not fit the screen's usable area of 1024 x 768 pixels: using scale 2\n");
 }
 
+// A screen narrower than the window even at scale 1 (398 pixels on 320): the window keeps its top-left
+// corner, with the caption and the menu bar, on the screen, and one line says what did not fit.
+class TallixOnATinyScreen : public TallixTest {
+ protected:
+  TallixOnATinyScreen() : TallixTest("320x240x24") {}
+};
+
+TEST_F(TallixOnATinyScreen, KeepsTheWindowsTopLeftCornerOnTheScreenAndSaysSo) {
+  struct Case {
+    int scale;
+    const char* line;
+  } cases[] = {
+      {1, "TALLIX_SCALE=1 does not fit the screen's usable area of 320 x 240 pixels: its top-left corner kept on "
+          "the screen\n"},
+      {3, "TALLIX_SCALE=3 does not fit the screen's usable area of 320 x 240 pixels: using scale 1, its top-left "
+          "corner on the screen\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    ASSERT_NO_FATAL_FAILURE(start(c.scale));
+    scale_ = 1;
+    int x, y, w, h;
+    ASSERT_TRUE(display_.geometry(main_, &x, &y, &w, &h));
+    // Too wide, at the left edge; high enough, centred.
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(w, layout_->pictureWidth);
+    EXPECT_EQ(h, layout_->pictureHeight);
+    EXPECT_EQ(y, (240 - h) / 2);
+    // What lies on the screen is what the driver shows, and a key there (4) works.
+    press(124);
+    std::optional<Picture> wanted = reference(pressLine(124)), shown = display_.capture(main_);
+    ASSERT_TRUE(wanted && shown);
+    ASSERT_EQ(shown->width, 320);
+    ASSERT_EQ(shown->height, h);
+    for (int row = 0; row < h; ++row)
+      ASSERT_TRUE(std::equal(shown->pixels.begin() + row * 320, shown->pixels.begin() + (row + 1) * 320,
+                             wanted->pixels.begin() + row * wanted->width))
+          << "row " << row;
+    display_.sendDeleteWindow(main_);
+    ASSERT_EQ(program_->wait(5s), std::optional<int>(0));
+    EXPECT_EQ(program_->err(), c.line);
+  }
+}
+
 TEST_F(TallixTest, CtrlInsertCopiesTheDisplayForOtherPrograms) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int keyCode : {117, 104, 124, 105}) press(keyCode);

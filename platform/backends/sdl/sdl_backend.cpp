@@ -99,8 +99,9 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   if (setting != nullptr && *setting != '\0' && !ignored) {
     state->scaleOrigin = std::string("TALLIX_SCALE=") + setting;
   } else {
-    state->scaleOrigin = "scale " + std::to_string(state->scale) + " (for the screen's " +
-                         std::to_string(int(dpi + 0.5f)) + " dots per inch)";
+    char density[64];   // "%.0f" and not a cast to int, which a density past an int's range would make undefined
+    std::snprintf(density, sizeof density, "%.0f", double(dpi));
+    state->scaleOrigin = "scale " + std::to_string(state->scale) + " (for the screen's " + density + " dots per inch)";
   }
 
   Backend& t = state->table;

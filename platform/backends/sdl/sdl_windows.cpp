@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "process_guard.h"
 #include "sdl_backend_state.h"
@@ -68,9 +69,14 @@ void FitScaleToScreen(SdlBackend::State& s, const BackendWindowDesc& desc) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
   int fitted = FitSdlScale(s.scale, desc.width, desc.height, usable.w, usable.h);
-  if (fitted == s.scale) return;
-  std::fprintf(stderr, "%s does not fit the screen's usable area of %d x %d pixels: using scale %d\n",
-               s.scaleOrigin.c_str(), usable.w, usable.h, fitted);
+  const bool fits = desc.width * fitted <= usable.w && desc.height * fitted <= usable.h;
+  if (fitted == s.scale && fits) return;
+  // Not even scale 1 fits a screen that small: the window keeps its top-left corner, with the caption
+  // and the menu bar, on the screen (CreateWindowImpl), and the rest is cut off.
+  std::string what = fitted == s.scale ? std::string() : "using scale " + std::to_string(fitted);
+  if (!fits) what += what.empty() ? "its top-left corner kept on the screen" : ", its top-left corner on the screen";
+  std::fprintf(stderr, "%s does not fit the screen's usable area of %d x %d pixels: %s\n", s.scaleOrigin.c_str(),
+               usable.w, usable.h, what.c_str());
   s.scale = fitted;
   // Cursors are made at the scale; none should exist yet, but none may outlive it.
   for (auto& [hash, cursor] : s.cursors) SDL_FreeCursor(cursor);
@@ -86,6 +92,13 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   const int w = desc->width * s.scale, h = desc->height * s.scale;
   NativeWindow* owner = s.find(desc->owner);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  SDL_Rect usable;
+  if (owner == nullptr && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    // Centred where it fits; where it does not, at the left or top edge, so that the caption and the
+    // menu bar stay on the screen.
+    if (w > usable.w) x = usable.x;
+    if (h > usable.h) y = usable.y;
+  }
   if (owner != nullptr) {
     // A request to the window manager, which places the frame's corner there as it would for any
     // program (or moves the dialog where its own rules say).
@@ -95,7 +108,6 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
     y = oy + desc->y * s.scale;
     // Kept on the screen, as far as it fits, where no window manager does it for us (a large scale
     // puts the About box below the bottom edge otherwise).
-    SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(owner->sdl), 0), &usable) == 0) {
       x = std::max(std::min(x, usable.x + usable.w - w), usable.x);
       y = std::max(std::min(y, usable.y + usable.h - h), usable.y);
