@@ -439,17 +439,28 @@ std::optional<Picture> VirtualDisplay::capture(unsigned long window) {
     unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
     return unsigned(value * 255 / max);
   };
+  // A screen of colormap colours (PseudoColor, 8 bits and fewer) has pixels that are colormap cells.
+  const bool mapped = attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor;
+  std::map<unsigned long, uint32_t> cells;
+  auto colour = [&](unsigned long p) -> uint32_t {
+    if (!mapped)
+      return channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+    auto [cell, added] = cells.emplace(p, 0);
+    if (added) {
+      XColor c{};
+      c.pixel = p;
+      XQueryColor(x_, attributes.colormap, &c);
+      cell->second = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+    }
+    return cell->second;
+  };
   Picture picture;
   picture.width = attributes.width;
   picture.height = attributes.height;
   picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
   for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      unsigned long p = XGetPixel(image, x, y);
-      picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] =
-          channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-          channel(p, image->blue_mask);
-    }
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = colour(XGetPixel(image, x, y));
   XDestroyImage(image);
   return picture;
 }

@@ -120,6 +120,36 @@ TEST_F(TallixOnATinyScreen, KeepsTheWindowsTopLeftCornerOnTheScreenAndSaysSo) {
   }
 }
 
+// A screen of 8 bits a pixel, on which SDL finds no framebuffer format: the window shows the same
+// picture all the same, in the screen's colormap.
+class TallixOnAnEightBitScreen : public TallixTest {
+ protected:
+  TallixOnAnEightBitScreen() : TallixTest("1280x800x8") {}
+};
+
+TEST_F(TallixOnAnEightBitScreen, ShowsWhatTheDriverShows) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  // Each pixel as near its colour as 8 bits allow: the screen's TrueColor visual has 3 bits of red and
+  // green and 2 of blue, so half a step of those.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0}) {
+      const int difference = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+      if (difference > (shift == 0 ? 0x2B : 0x13)) return false;
+    }
+    return true;
+  };
+  for (const std::string& script : {std::string(), pressLine(117)}) {
+    if (!script.empty()) press(117);
+    std::optional<Picture> wanted = reference(script), shown = display_.stableCapture(main_);
+    ASSERT_TRUE(wanted && shown);
+    ASSERT_EQ(shown->width, wanted->width);
+    ASSERT_EQ(shown->height, wanted->height);
+    EXPECT_TRUE(std::equal(shown->pixels.begin(), shown->pixels.end(), wanted->pixels.begin(), near))
+        << Difference(*shown, *wanted);
+  }
+  EXPECT_EQ(program_->err(), "");
+}
+
 TEST_F(TallixTest, CtrlInsertCopiesTheDisplayForOtherPrograms) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int keyCode : {117, 104, 124, 105}) press(keyCode);

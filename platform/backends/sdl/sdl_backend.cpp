@@ -35,6 +35,17 @@ bool OpenVideo(const char* driver) {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+// SDL opens windows also on screens it cannot draw on (an 8-bit X screen has no framebuffer format SDL
+// knows, nor a renderer): a hidden window tells, before any is shown, whether ours can show a picture,
+// through SDL or else through Xlib. When not, `why` says so.
+bool CanDrawWindows(std::string* why) {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+  bool can = probe != nullptr && (SDL_GetWindowSurface(probe) != nullptr || X11Framebuffer::open(probe) != nullptr);
+  if (!can) *why = SDL_GetError();
+  if (probe != nullptr) SDL_DestroyWindow(probe);
+  return can;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
@@ -77,6 +88,12 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   // Only drivers with a framebuffer of their own (X11) can do without; the others need the texture.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (std::string why; !CanDrawWindows(&why)) {
+    DisplayAnswered();
+    *reason = std::string("cannot draw on the display's screen (") + why + ")";
+    SDL_Quit();
+    return nullptr;
+  }
   // Keys come as key events; no text input method stands between them and the program unless the
   // program asks for the characters keys type (enableTextInput).
   SDL_StopTextInput();

@@ -15,6 +15,7 @@
 
 #include "sdl_backend.h"
 #include "sdl_wait.h"
+#include "sdl_x11.h"
 #ifdef TALLIX_SDL_WITH_XLIB
 #include "x11_clipboard.h"
 #endif
@@ -26,6 +27,8 @@ struct NativeWindow {
   bool shown = false;
   unsigned long x11 = 0;   // the X window behind it (0 when not on X11)
   bool gone = false;       // destroyed by another program: nothing to draw on any more
+  // Where SDL has no framebuffer for the screen's visual, the picture drawn through Xlib instead.
+  std::unique_ptr<X11Framebuffer> xlib;
 };
 
 struct SdlBackend::State {

@@ -14,11 +14,11 @@
 
 void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
   if (window.gone) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
-  if (surface == nullptr) return;
+  SDL_Surface* surface = window.xlib ? nullptr : SDL_GetWindowSurface(window.sdl);
+  if (surface == nullptr && !window.xlib) return;
   // The window manager may have forced another size on us; we show what fits.
-  int limitW = std::min(window.width, surface->w / scale);
-  int limitH = std::min(window.height, surface->h / scale);
+  int limitW = std::min(window.width, (surface ? surface->w : window.xlib->width()) / scale);
+  int limitH = std::min(window.height, (surface ? surface->h : window.xlib->height()) / scale);
   int right = std::min(x + w, limitW), bottom = std::min(y + h, limitH);
   x = std::max(x, 0), y = std::max(y, 0);
   if (right <= x || bottom <= y) return;
@@ -42,6 +42,11 @@ void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int s
     sourcePitch = rowPixels * int(sizeof(uint32_t));
   }
 
+  if (window.xlib) {
+    window.xlib->write(source, sourcePitch / int(sizeof(uint32_t)), x * n, y * n, rowPixels, h * n);
+    if (window.shown) window.xlib->show(x * n, y * n, rowPixels, h * n);
+    return;
+  }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* target = static_cast<uint8_t*>(surface->pixels) + size_t(y * n) * size_t(surface->pitch) +
                  size_t(x * n) * surface->format->BytesPerPixel;
@@ -55,7 +60,11 @@ void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int s
 }
 
 void SdlBackend::State::showAll(NativeWindow& window) {
-  if (window.shown && !window.gone) SDL_UpdateWindowSurface(window.sdl);
+  if (!window.shown || window.gone) return;
+  if (window.xlib)
+    window.xlib->show(0, 0, window.xlib->width(), window.xlib->height());
+  else
+    SDL_UpdateWindowSurface(window.sdl);
 }
 
 namespace sdl_backend {
@@ -125,18 +134,26 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   }
   // A fixed-size window has nothing to maximise, and a dialog nothing to minimise.
   OfferWindowFunctions(sdl, desc->resizable, desc->minimisable && owner == nullptr);
+  // White until the platform first presents, as an empty picture is.
+  std::unique_ptr<X11Framebuffer> xlib;
+  if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
+  } else if ((xlib = X11Framebuffer::open(sdl))) {
+    xlib->fill(0xFFFFFF);
+  } else {
+    // Nothing to draw with: start-up has made sure of one for the first window (OpenDrawableVideo).
+    SDL_DestroyWindow(sdl);
+    return 0;
+  }
 
   BackendWindow id = s.nextWindow++;
   NativeWindow& window = s.windows[id];
   window.sdl = sdl;
+  window.xlib = std::move(xlib);
   window.x11 = X11WindowOf(sdl);
   window.width = desc->width;
   window.height = desc->height;
   window.owner = owner != nullptr ? desc->owner : 0;
-  // White until the platform first presents, as an empty picture is.
-  if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
-  }
   return id;
 }
 
