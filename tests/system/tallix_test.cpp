@@ -393,6 +393,42 @@ TEST_F(TallixUnderOpenbox, AltTabAwayAndBackEndsTheMenuSoTheNextClickCounts) {
   expectShows(main_, reference(pressLine(125)));
 }
 
+class TallixUnderAWindowManager : public TallixTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    TallixTest::SetUp();
+    if (HasFatalFailure()) return;
+    manager_ = std::make_unique<WindowManager>(display_, GetParam());
+    if (!manager_->ok()) FAIL() << manager_->error();
+  }
+  std::unique_ptr<WindowManager> manager_;
+};
+
+// A click on the calculator while the About box is open activates the box, as the window manager is
+// asked to activate the calculator: the keys that close the box then close it.
+TEST_P(TallixUnderAWindowManager, AClickOnTheOwnerOfTheAboutBoxActivatesTheBox) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (const char* closing : {"Return", "Escape", "alt+F4"}) {
+    SCOPED_TRACE(closing);
+    click(layout_->helpBar);
+    click(layout_->helpAbout);
+    unsigned long about = display_.waitWindow("About Tallix...");
+    ASSERT_NE(about, 0u);
+    ASSERT_TRUE(settled());
+    click({100, 30});   // the display panel, clear of the box
+    key(closing);
+    EXPECT_TRUE(WaitFor([&] { return display_.findWindow("About Tallix...") == 0; }, 3s));
+    if (display_.findWindow("About Tallix...") != 0) return;
+  }
+  // And the calculator takes the keyboard again.
+  press(117);
+  key("ctrl+Insert");
+  EXPECT_EQ(readClipboard(), "3") << program_->outSoFar() << program_->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TallixUnderAWindowManager, ::testing::Values("openbox", "icewm", "fluxbox"),
+                         [](const auto& info) { return std::string(info.param); });
+
 TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {
   RunResult r = RunCommand({TALLIX_EXE},
                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});

@@ -86,6 +86,13 @@ struct SdlBackend::State {
   // close button would; a main window so destroyed leaves the program nothing to show, so it ends the
   // input, and the platform closes what is left, topmost first, and the program ends as a close does.
   bool destroyedFromOutside(unsigned long x11, BackendEvent* event);
+  // The shown dialog, of `owner` or of a dialog of it, that takes the input while `owner` waits for it;
+  // null when none is open.
+  NativeWindow* shownDialogOf(BackendWindow owner);
+  // SDL follows a window's gaining the keyboard with presses of the keys held at that moment, which
+  // were pressed elsewhere: Alt held from an Alt+F4 that closed a dialog would come as Alt alone to its
+  // owner, and open the menu bar. The modifiers among them, queued right behind, are dropped.
+  void dropHeldModifiers();
 };
 
 // The parts' functions: the table's, by the part that holds them, and the way from the table's `self` back

@@ -32,6 +32,14 @@ bool SdlBackend::State::translate(const SDL_Event& e, BackendEvent* event) {
           event->type = BackendEvent::Close;
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
+          dropHeldModifiers();
+          // Our dialogs are modal: a window manager that activates the owner of one (icewm does, on a
+          // click) has the dialog activated instead, as the keys would otherwise go nowhere.
+          if (NativeWindow* dialog = shownDialogOf(id)) {
+            SDL_RaiseWindow(dialog->sdl);
+            SDL_SetWindowInputFocus(dialog->sdl);
+            return false;
+          }
           event->type = BackendEvent::FocusIn;
           return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -146,3 +154,23 @@ bool WaitEventImpl(void* self, BackendEvent* event) {
 void WatchFdImpl(void* self, int fd, bool watch) { Self(self).waiter->watch(fd, kPlatformFd, watch); }
 
 }  // namespace sdl_backend
+
+NativeWindow* SdlBackend::State::shownDialogOf(BackendWindow owner) {
+  BackendWindow found = 0;
+  for (auto& [id, window] : windows)   // in the order of creation: the newest is on top
+    if (window.owner == owner && window.shown && !window.gone) found = id;
+  if (found == 0) return nullptr;
+  NativeWindow* nested = shownDialogOf(found);   // a dialog of the dialog takes the input from it
+  return nested != nullptr ? nested : find(found);
+}
+
+void SdlBackend::State::dropHeldModifiers() {
+  for (SDL_Event next; SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;) {
+    if (next.type != SDL_KEYDOWN) return;
+    const SDL_Keycode sym = next.key.keysym.sym;
+    const bool modifier = sym == SDLK_LALT || sym == SDLK_RALT || sym == SDLK_LCTRL || sym == SDLK_RCTRL ||
+                          sym == SDLK_LSHIFT || sym == SDLK_RSHIFT || sym == SDLK_LGUI || sym == SDLK_RGUI;
+    if (!modifier) return;
+    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  }
+}
