@@ -75,7 +75,15 @@ unsigned long X11WindowOf(SDL_Window* window) {
 
 void ReportX11Events() {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (!OnX11()) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // Only the destructions are wanted; every other X event would come twice, and SDL keeps each queue
+  // entry it ever made (of a few hundred bytes, the X event's copy included) for as long as it runs.
+  SDL_SetEventFilter(
+      [](void*, SDL_Event* event) {
+        return event->type != SDL_SYSWMEVENT || DestroyedX11Window(event->syswm.msg) != 0 ? 1 : 0;
+      },
+      nullptr);
 #endif
 }
 

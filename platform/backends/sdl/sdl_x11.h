@@ -36,8 +36,8 @@ void SurviveXErrors();
 // The X window behind an SDL window; 0 when not on X11.
 unsigned long X11WindowOf(SDL_Window* window);
 
-// Has SDL report every X event it reads as SDL_SYSWMEVENT, which is how the backend learns of a window
-// destroyed by another program (SDL2 itself takes no notice).
+// Has SDL report the X events that destroy a window as SDL_SYSWMEVENT, and no other X events, which is
+// how the backend learns of a window destroyed by another program (SDL2 itself takes no notice).
 void ReportX11Events();
 
 // The X window an SDL_SYSWMEVENT says was destroyed; 0 for any other event.
