@@ -429,6 +429,43 @@ TEST_P(TallixUnderAWindowManager, AClickOnTheOwnerOfTheAboutBoxActivatesTheBox) 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, TallixUnderAWindowManager, ::testing::Values("openbox", "icewm", "fluxbox"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A Wayland compositor without an input seat (weston's headless one): SDL2 would crash on starting its
+// Wayland driver there, so the program says so and uses X11 where there is one, else ends with status 1.
+TEST(TallixOnACompositorWithoutASeat, SaysSoAndUsesX11OrEnds) {
+  const std::string weston = FindTool("weston");
+  if (weston.empty()) GTEST_SKIP() << "weston is not installed (scripts/deps --test installs it)";
+  char pattern[] = "/tmp/tallix-wayland-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string runtime = pattern, socket = "tallix-test";
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  EnvChanges env{{"XDG_RUNTIME_DIR", runtime}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  {
+    Child compositor({weston, "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"}, env);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(runtime + "/" + socket + ".lock"); }, 10s))
+        << compositor.err();
+    env["WAYLAND_DISPLAY"] = socket;
+    env["SDL_VIDEODRIVER"] = "wayland";
+    RunResult alone = RunCommand({TALLIX_EXE}, env);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err.substr(0, alone.err.find(';')),
+              "tallix: the Wayland compositor \"" + socket + "\" has no input seat");
+    EXPECT_EQ(std::count(alone.err.begin(), alone.err.end(), '\n'), 1) << alone.err;
+
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    env["DISPLAY"] = display.name();
+    env["TALLIX_SCALE"] = "1";
+    Child program({TALLIX_EXE}, env);
+    unsigned long main = display.waitWindow("Tallix");
+    EXPECT_NE(main, 0u) << program.err();
+    display.sendDeleteWindow(main);
+    EXPECT_EQ(program.wait(5s), std::optional<int>(0));
+    EXPECT_EQ(program.err(), "tallix: the Wayland compositor \"" + socket + "\" has no input seat: using X11 on \"" +
+                                 display.name() + "\"\n");
+  }
+  std::filesystem::remove_all(runtime);
+}
+
 TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {
   RunResult r = RunCommand({TALLIX_EXE},
                     {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}});

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,9 @@
 #include "sdl_backend_state.h"
 #include "sdl_desktop.h"
 #include "sdl_input.h"
+#include "sdl_input_method.h"
 #include "sdl_wait.h"
+#include "sdl_wayland.h"
 #include "sdl_x11.h"
 
 using namespace sdl_backend;
@@ -22,6 +25,7 @@ SdlBackend::State::~State() {
 #ifdef TALLIX_SDL_WITH_XLIB
   clipboard.reset();
 #endif
+  waylandClipboard.reset();   // on SDL's connection, which SDL_Quit closes
   for (auto& [id, window] : windows) SDL_DestroyWindow(window.sdl);
   for (auto& [hash, cursor] : cursors) SDL_FreeCursor(cursor);
   if (arrow != nullptr) SDL_FreeCursor(arrow);
@@ -31,7 +35,8 @@ SdlBackend::State::~State() {
 namespace {
 
 bool OpenVideo(const char* driver) {
-  if (driver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  // Over SDL_VIDEODRIVER too, where it names a driver that cannot start here.
+  if (driver != nullptr) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -65,18 +70,41 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  auto given = [](const char* value) { return value != nullptr && *value != '\0'; };
+  const std::string compositor = given(wayland) ? wayland : "wayland-0";
+  // SDL2's Wayland driver crashes on starting where the compositor has no input seat: that is asked
+  // first, and X11 stands in where there is one.
+  bool noSeat = false;
+  auto openWayland = [&](const char* driver) {
+    if (!WaylandHasSeat(wayland)) {
+      noSeat = true;
+      return false;
+    }
+    SdlComposeTableForWayland();
+    return OpenVideo(driver);
+  };
   bool opened = false;
-  if (chosen != nullptr && *chosen != '\0') {
+  if (given(chosen) && std::strncmp(chosen, "wayland", 7) == 0) {
+    opened = openWayland(nullptr);
+    if (noSeat && given(display)) {
+      const char* program = GuardedProgram() != nullptr ? GuardedProgram() : program_invocation_short_name;
+      std::fprintf(stderr, "%s: the Wayland compositor \"%s\" has no input seat: using X11 on \"%s\"\n", program,
+                   compositor.c_str(), display);
+      opened = OpenVideo("x11");
+    }
+  } else if (given(chosen)) {
     opened = OpenVideo(nullptr);
   } else {
     // X11 first: it is the driver with a true window framebuffer. SDL's own order would also try the
     // console (KMS), where a fixed-size desktop program has no business.
     opened = OpenVideo("x11");
-    if (!opened && wayland != nullptr && *wayland != '\0') opened = OpenVideo("wayland");
+    if (!opened && given(wayland)) opened = openWayland("wayland");
   }
   if (!opened) {
     DisplayAnswered();
-    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0'))
+    if (noSeat)
+      *reason = "the Wayland compositor \"" + compositor + "\" has no input seat";
+    else if (!given(display) && !given(wayland))
       *reason = "no display found (DISPLAY is not set)";
     else
       *reason = std::string("cannot open display \"") + (display ? display : wayland ? wayland : "") +

@@ -15,6 +15,7 @@
 
 #include "sdl_backend.h"
 #include "sdl_wait.h"
+#include "sdl_wayland.h"
 #include "sdl_x11.h"
 #ifdef TALLIX_SDL_WITH_XLIB
 #include "x11_clipboard.h"
@@ -54,6 +55,8 @@ struct SdlBackend::State {
 #ifdef TALLIX_SDL_WITH_XLIB
   std::unique_ptr<X11Clipboard> clipboard;   // on X11; elsewhere SDL's clipboard serves
 #endif
+  // Paste on Wayland, through the first window shown; Copy goes through SDL's clipboard.
+  std::unique_ptr<WaylandClipboard> waylandClipboard;
 
   ~State();
 

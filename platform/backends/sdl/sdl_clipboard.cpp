@@ -1,4 +1,5 @@
-// The clipboard hand-off: our own X clipboard on X11, SDL's clipboard on other desktops.
+// The clipboard hand-off: our own X clipboard on X11, our own reading of the clipboard on Wayland, SDL's
+// clipboard elsewhere and for Copy on Wayland.
 #include <SDL.h>
 
 #include <string>
@@ -11,9 +12,11 @@ namespace sdl_backend {
 bool GetClipboardTextImpl(void* self, std::string* utf8) {
 #ifdef TALLIX_SDL_WITH_XLIB
   if (auto& clipboard = Self(self).clipboard) return clipboard->read(utf8, BackendClipboardLimit);
-#else
-  (void)self;
 #endif
+  if (auto& wayland = Self(self).waylandClipboard) {
+    const WaylandClipboard::Result read = wayland->read(utf8, BackendClipboardLimit);
+    if (read != WaylandClipboard::Result::Refused) return read == WaylandClipboard::Result::Text;
+  }
   // Other desktops: SDL's clipboard, asked once (an empty text is no text).
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return false;
@@ -29,9 +32,8 @@ void SetClipboardTextImpl(void* self, const std::string& utf8) {
     clipboard->write(utf8);   // CLIPBOARD and PRIMARY
     return;
   }
-#else
-  (void)self;
 #endif
+  if (auto& wayland = Self(self).waylandClipboard) wayland->copied(utf8);
   SDL_SetClipboardText(utf8.c_str());
   // X11 programs read the primary selection unless told otherwise (xclip -o, middle click): offer the
   // copied number there too.
@@ -44,9 +46,8 @@ void ClearClipboardImpl(void* self) {
     clipboard->write(std::string());   // held, with no text in any form
     return;
   }
-#else
-  (void)self;
 #endif
+  if (auto& wayland = Self(self).waylandClipboard) wayland->copied(std::string());
   // SDL2 cannot give the selections up; an empty text is the nearest it offers, and our own Paste reads
   // it as no text at all (GetClipboardTextImpl).
   SDL_SetClipboardText("");

@@ -10,6 +10,7 @@
 #include "process_guard.h"
 #include "sdl_backend_state.h"
 #include "sdl_input.h"
+#include "sdl_wayland.h"
 #include "sdl_x11.h"
 
 void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
@@ -127,7 +128,8 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   if (owner != nullptr) flags |= SDL_WINDOW_SKIP_TASKBAR;
   SDL_Window* sdl = SDL_CreateWindow(desc->title, x, y, w, h, flags);
   if (sdl == nullptr) return 0;
-  // A dialog stays above its owner and moves with it; SDL can say so only on X11 and ignores it elsewhere.
+  // A dialog stays above its owner and moves with it; SDL2 says so only on X11 (on Wayland see
+  // ShowWindowImpl).
   if (owner != nullptr) {
     SDL_SetWindowModalFor(sdl, owner->sdl);
     MarkAsModalDialog(sdl);
@@ -184,9 +186,11 @@ void ShowWindowImpl(void* self, BackendWindow id, bool shown) {
     return;
   }
   SDL_ShowWindow(window->sdl);
+  if (NativeWindow* owner = s.find(window->owner)) KeepWithOwner(window->sdl, owner->sdl);
   if (!s.anyShown) {
     s.anyShown = true;
     WindowIsUp();
+    s.waylandClipboard = WaylandClipboard::open(window->sdl);   // null off Wayland
   }
   // A window the user just opened takes the keyboard, as a newly started program or a dialog does.
   SDL_RaiseWindow(window->sdl);
