@@ -28,6 +28,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 long ResidentKilobytes() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -211,7 +223,9 @@ TEST(TallixSoak, ThousandsOfClicksAndMenuCommandsLeaveTheObjectsAsTheyWereAndThe
   // The clipboard may keep the last block Copy gave it and the last one it handed to Paste.
   EXPECT_LE(atEnd.globalBlocks, atStart.globalBlocks + 2);
   // Three quarters of the input after the warm-up (of 4000): a leak of a hundred bytes an input shows.
-  EXPECT_LE(residentAtEnd - residentAfterWarmUp, 256) << "kB";
+  // Not under the address sanitizer, which keeps freed memory from reuse for a while on purpose (and
+  // reports leaks itself).
+  if (!kAddressSanitizer) EXPECT_LE(residentAtEnd - residentAfterWarmUp, 256) << "kB";
   std::printf("soak of the real window: %d inputs; windows %d, records %d, GDI objects %d; resident memory "
               "%ld kB at the start, %ld kB after %d inputs, %ld kB at the end\n",
               kInputs, atEnd.windows, atEnd.windowRecords, atEnd.gdiObjects, residentAtStart, residentAfterWarmUp,
