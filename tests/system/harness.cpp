@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -336,7 +337,7 @@ Window Search(Display* x, Window parent, const std::string& title, int depth, Wi
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs) {
+VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs, const std::string& screen) {
   std::string xvfb = FindTool("Xvfb");
   if (xvfb.empty()) {
     error_ = "Xvfb is not installed";
@@ -349,7 +350,7 @@ VirtualDisplay::VirtualDisplay(const std::vector<std::string>& extraArgs) {
   }
   // The server writes the display number it found free to this descriptor, so parallel tests never
   // fight over a number.
-  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24",
+  std::vector<std::string> args = {xvfb, "-displayfd", "3", "-screen", "0", screen,
                                     "-nolisten", "tcp", "-noreset"};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
   posix_spawn_file_actions_t actions;
@@ -427,6 +428,15 @@ std::optional<Picture> VirtualDisplay::capture(unsigned long window) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(x_, window, &attributes) || attributes.map_state != IsViewable)
     return std::nullopt;
+  // The server gives out only what lies on the screen: a window larger than the screen is captured
+  // from its top-left corner to the screen's edges.
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(x_, window, DefaultRootWindow(x_), 0, 0, &left, &top, &child);
+  if (left < 0 || top < 0) return std::nullopt;
+  attributes.width = std::min(attributes.width, DisplayWidth(x_, DefaultScreen(x_)) - left);
+  attributes.height = std::min(attributes.height, DisplayHeight(x_, DefaultScreen(x_)) - top);
+  if (attributes.width <= 0 || attributes.height <= 0) return std::nullopt;
   XImage* image = XGetImage(x_, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                             AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
@@ -436,17 +446,28 @@ std::optional<Picture> VirtualDisplay::capture(unsigned long window) {
     unsigned long value = (pixel & mask) >> shift, max = mask >> shift;
     return unsigned(value * 255 / max);
   };
+  // A screen of colormap colours (PseudoColor, 8 bits and fewer) has pixels that are colormap cells.
+  const bool mapped = attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor;
+  std::map<unsigned long, uint32_t> cells;
+  auto colour = [&](unsigned long p) -> uint32_t {
+    if (!mapped)
+      return channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 | channel(p, image->blue_mask);
+    auto [cell, added] = cells.emplace(p, 0);
+    if (added) {
+      XColor c{};
+      c.pixel = p;
+      XQueryColor(x_, attributes.colormap, &c);
+      cell->second = uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+    }
+    return cell->second;
+  };
   Picture picture;
   picture.width = attributes.width;
   picture.height = attributes.height;
   picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
   for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x) {
-      unsigned long p = XGetPixel(image, x, y);
-      picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] =
-          channel(p, image->red_mask) << 16 | channel(p, image->green_mask) << 8 |
-          channel(p, image->blue_mask);
-    }
+    for (int x = 0; x < picture.width; ++x)
+      picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = colour(XGetPixel(image, x, y));
   XDestroyImage(image);
   return picture;
 }

@@ -87,11 +87,12 @@ std::optional<unsigned long long> ProcessorTicks(pid_t pid);
 
 struct _XDisplay;
 
-// An Xvfb server on a display number it picks itself (-displayfd), 1024 × 768 × 24, no window manager,
-// with this test's own Xlib connection to it. The destructor stops the server.
+// An Xvfb server on a display number it picks itself (-displayfd), 1024 × 768 × 24 unless `screen` (Xvfb's
+// WIDTHxHEIGHTxDEPTH) says otherwise, no window manager, with this test's own Xlib connection to it. The
+// destructor stops the server.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const std::vector<std::string>& extraArgs = {});
+  explicit VirtualDisplay(const std::vector<std::string>& extraArgs = {}, const std::string& screen = "1024x768x24");
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -107,7 +108,8 @@ class VirtualDisplay {
   unsigned long findWindow(const std::string& title, unsigned long except = 0);
   // Waits until such a window is viewable; 0 on timeout.
   unsigned long waitWindow(const std::string& title, Millis timeout = 10s, unsigned long except = 0);
-  // The window's own pixels (client area: no window manager draws here); nullopt when it is gone.
+  // The window's own pixels (client area: no window manager draws here), as far as they lie on the
+  // screen; nullopt when it is gone or its top-left corner is off the screen.
   std::optional<Picture> capture(unsigned long window);
   // Captures until two captures 60 ms apart agree (the program has finished drawing), at most `timeout`.
   std::optional<Picture> stableCapture(unsigned long window, Millis timeout = 10s);

@@ -210,6 +210,28 @@ TEST_P(SdlBackendTest, MouseInProgramPixels) {
   EXPECT_EQ(down.button, 3);
 }
 
+// A button held down keeps the mouse with the window: moved out of it and let go there, the window hears
+// of both, at positions left of and above it.
+TEST_P(SdlBackendTest, AHeldButtonKeepsTheMouseOutsideTheWindow) {
+  const int scale = GetParam();
+  BackendWindow id = open("Backend test", TestPattern());
+  unsigned long window = display_.waitWindow("Backend test");
+  ASSERT_NE(window, 0u);
+  int x, y, w, h;
+  ASSERT_TRUE(display_.geometry(window, &x, &y, &w, &h));
+  ASSERT_EQ(xdotool({"mousemove", "--window", std::to_string(window), "10", "10", "mousedown", "1"}).status, 0);
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseDown; }));
+  ASSERT_EQ(xdotool({"mousemove", std::to_string(x - 7 * scale), std::to_string(y - 5 * scale), "mouseup", "1"}).status, 0);
+  BackendEvent move, up;
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseMove && e.x < 0; }, &move));
+  ASSERT_TRUE(next([](const BackendEvent& e) { return e.type == BackendEvent::MouseUp; }, &up));
+  for (const BackendEvent& e : {move, up}) {
+    EXPECT_EQ(e.window, id);
+    EXPECT_EQ(e.x, -7);
+    EXPECT_EQ(e.y, -5);
+  }
+}
+
 TEST_P(SdlBackendTest, KeysAsVirtualKeysWithModifiers) {
   BackendWindow id = open("Backend test", TestPattern());
   unsigned long window = display_.waitWindow("Backend test");
@@ -471,6 +493,7 @@ TEST(SdlBackendScale, FollowsTheDesktopsDensityWhenNotSet) {
       {"Xft.dpi:\t96\n", 1},
       {"Xcursor.size:\t48\nXft.dpi:\t192\nXft.antialias:\t1\n", 2},
       {"Xft.dpi: 288\n", 3},
+      {"Xft.dpi:\t1e39\n", 8},   // infinitely dense: the largest scale
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resources);

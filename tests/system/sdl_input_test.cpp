@@ -2,6 +2,8 @@
 // divided back to program pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "backend.h"
 #include "sdl_input.h"
 
@@ -66,6 +68,8 @@ TEST(ChooseSdlScale, SettingFirstThenDensity) {
       {nullptr, 96, 1, false}, {nullptr, 100, 1, false}, {nullptr, 143, 1, false},
       {nullptr, 144, 2, false}, {nullptr, 192, 2, false}, {nullptr, 288, 3, false},
       {nullptr, 0, 1, false},   {nullptr, -1, 1, false},  {nullptr, 5000, 8, false},
+      // Densities far past any screen's give the largest scale, not whatever rounding them yields.
+      {nullptr, 1e21f, 8, false}, {nullptr, HUGE_VALF, 8, false}, {nullptr, NAN, 1, false},
       {"", 192, 2, false},      {"1", 192, 1, false},     {"3", 96, 3, false},
       {"8", 96, 8, false},      {"0", 192, 2, true},      {"9", 96, 1, true},
       {"2x", 96, 1, true},      {"big", 192, 2, true},    {"-2", 96, 1, true},
@@ -108,6 +112,7 @@ TEST(XftDpi, ReadsTheDesktopsSettingFromTheResources) {
       {"Emacs.Xft.dpi:\t192\n", 0},
       {"Xft.dpi:\tbig\n", 0},
       {"Xft.dpi:\t-96\n", 0},
+      {"Xft.dpi:\t1e39\n", HUGE_VALF},   // past a float's range: infinitely dense
   };
   for (const Case& c : cases) EXPECT_EQ(XftDpi(c.resources), c.dpi) << (c.resources ? c.resources : "null");
 }

@@ -23,6 +23,9 @@ inline const Layout* TheLayout(std::string* error) {
 
 class TallixTest : public ::testing::Test {
  protected:
+  // On a screen of Xvfb's WIDTHxHEIGHTxDEPTH.
+  explicit TallixTest(const std::string& screen = "1024x768x24") : display_({}, screen) {}
+
   void SetUp() override {
     if (!display_.ok()) FAIL() << display_.error();
     for (const char* tool : {"xdotool", "xclip"})

@@ -76,6 +76,80 @@ TEST_F(TallixTest, AScaleTooLargeForTheScreenIsCutToTheLargestThatFits) {
   EXPECT_EQ(program_->err(), "TALLIX_SCALE=8 does not fit the screen's usable area of 1024 x 768 pixels: using scale 2\n");
 }
 
+// A screen narrower than the window even at scale 1 (398 pixels on 320): the window keeps its top-left
+// corner, with the caption and the menu bar, on the screen, and one line says what did not fit.
+class TallixOnATinyScreen : public TallixTest {
+ protected:
+  TallixOnATinyScreen() : TallixTest("320x240x24") {}
+};
+
+TEST_F(TallixOnATinyScreen, KeepsTheWindowsTopLeftCornerOnTheScreenAndSaysSo) {
+  struct Case {
+    int scale;
+    const char* line;
+  } cases[] = {
+      {1, "TALLIX_SCALE=1 does not fit the screen's usable area of 320 x 240 pixels: its top-left corner kept on "
+          "the screen\n"},
+      {3, "TALLIX_SCALE=3 does not fit the screen's usable area of 320 x 240 pixels: using scale 1, its top-left "
+          "corner on the screen\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    ASSERT_NO_FATAL_FAILURE(start(c.scale));
+    scale_ = 1;
+    int x, y, w, h;
+    ASSERT_TRUE(display_.geometry(main_, &x, &y, &w, &h));
+    // Too wide, at the left edge; high enough, centred.
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(w, layout_->pictureWidth);
+    EXPECT_EQ(h, layout_->pictureHeight);
+    EXPECT_EQ(y, (240 - h) / 2);
+    // What lies on the screen is what the driver shows, and a key there (4) works.
+    press(124);
+    std::optional<Picture> wanted = reference(pressLine(124)), shown = display_.capture(main_);
+    ASSERT_TRUE(wanted && shown);
+    ASSERT_EQ(shown->width, 320);
+    ASSERT_EQ(shown->height, h);
+    for (int row = 0; row < h; ++row)
+      ASSERT_TRUE(std::equal(shown->pixels.begin() + row * 320, shown->pixels.begin() + (row + 1) * 320,
+                             wanted->pixels.begin() + row * wanted->width))
+          << "row " << row;
+    display_.sendDeleteWindow(main_);
+    ASSERT_EQ(program_->wait(5s), std::optional<int>(0));
+    EXPECT_EQ(program_->err(), c.line);
+  }
+}
+
+// A screen of 8 bits a pixel, on which SDL finds no framebuffer format: the window shows the same
+// picture all the same, in the screen's colormap.
+class TallixOnAnEightBitScreen : public TallixTest {
+ protected:
+  TallixOnAnEightBitScreen() : TallixTest("1280x800x8") {}
+};
+
+TEST_F(TallixOnAnEightBitScreen, ShowsWhatTheDriverShows) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  // Each pixel as near its colour as 8 bits allow: the screen's TrueColor visual has 3 bits of red and
+  // green and 2 of blue, so half a step of those.
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int shift : {16, 8, 0}) {
+      const int difference = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+      if (difference > (shift == 0 ? 0x2B : 0x13)) return false;
+    }
+    return true;
+  };
+  for (const std::string& script : {std::string(), pressLine(117)}) {
+    if (!script.empty()) press(117);
+    std::optional<Picture> wanted = reference(script), shown = display_.stableCapture(main_);
+    ASSERT_TRUE(wanted && shown);
+    ASSERT_EQ(shown->width, wanted->width);
+    ASSERT_EQ(shown->height, wanted->height);
+    EXPECT_TRUE(std::equal(shown->pixels.begin(), shown->pixels.end(), wanted->pixels.begin(), near))
+        << Difference(*shown, *wanted);
+  }
+  EXPECT_EQ(program_->err(), "");
+}
+
 TEST_F(TallixTest, CtrlInsertCopiesTheDisplayForOtherPrograms) {
   ASSERT_NO_FATAL_FAILURE(start());
   for (int keyCode : {117, 104, 124, 105}) press(keyCode);
@@ -317,6 +391,79 @@ TEST_F(TallixUnderOpenbox, AltTabAwayAndBackEndsTheMenuSoTheNextClickCounts) {
   }
   press(125);
   expectShows(main_, reference(pressLine(125)));
+}
+
+class TallixUnderAWindowManager : public TallixTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    TallixTest::SetUp();
+    if (HasFatalFailure()) return;
+    manager_ = std::make_unique<WindowManager>(display_, GetParam());
+    if (!manager_->ok()) FAIL() << manager_->error();
+  }
+  std::unique_ptr<WindowManager> manager_;
+};
+
+// A click on the calculator while the About box is open activates the box, as the window manager is
+// asked to activate the calculator: the keys that close the box then close it.
+TEST_P(TallixUnderAWindowManager, AClickOnTheOwnerOfTheAboutBoxActivatesTheBox) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  for (const char* closing : {"Return", "Escape", "alt+F4"}) {
+    SCOPED_TRACE(closing);
+    click(layout_->helpBar);
+    click(layout_->helpAbout);
+    unsigned long about = display_.waitWindow("About Tallix...");
+    ASSERT_NE(about, 0u);
+    ASSERT_TRUE(settled());
+    click({100, 30});   // the display panel, clear of the box
+    key(closing);
+    EXPECT_TRUE(WaitFor([&] { return display_.findWindow("About Tallix...") == 0; }, 3s));
+    if (display_.findWindow("About Tallix...") != 0) return;
+  }
+  // And the calculator takes the keyboard again.
+  press(117);
+  key("ctrl+Insert");
+  EXPECT_EQ(readClipboard(), "3") << program_->outSoFar() << program_->err();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, TallixUnderAWindowManager, ::testing::Values("openbox", "icewm", "fluxbox"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A Wayland compositor without an input seat (weston's headless one): SDL2 would crash on starting its
+// Wayland driver there, so the program says so and uses X11 where there is one, else ends with status 1.
+TEST(TallixOnACompositorWithoutASeat, SaysSoAndUsesX11OrEnds) {
+  const std::string weston = FindTool("weston");
+  if (weston.empty()) GTEST_SKIP() << "weston is not installed (scripts/deps --test installs it)";
+  char pattern[] = "/tmp/tallix-wayland-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string runtime = pattern, socket = "tallix-test";
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  EnvChanges env{{"XDG_RUNTIME_DIR", runtime}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  {
+    Child compositor({weston, "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0"}, env);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(runtime + "/" + socket + ".lock"); }, 10s))
+        << compositor.err();
+    env["WAYLAND_DISPLAY"] = socket;
+    env["SDL_VIDEODRIVER"] = "wayland";
+    RunResult alone = RunCommand({TALLIX_EXE}, env);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err.substr(0, alone.err.find(';')),
+              "tallix: the Wayland compositor \"" + socket + "\" has no input seat");
+    EXPECT_EQ(std::count(alone.err.begin(), alone.err.end(), '\n'), 1) << alone.err;
+
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    env["DISPLAY"] = display.name();
+    env["TALLIX_SCALE"] = "1";
+    Child program({TALLIX_EXE}, env);
+    unsigned long main = display.waitWindow("Tallix");
+    EXPECT_NE(main, 0u) << program.err();
+    display.sendDeleteWindow(main);
+    EXPECT_EQ(program.wait(5s), std::optional<int>(0));
+    EXPECT_EQ(program.err(), "tallix: the Wayland compositor \"" + socket + "\" has no input seat: using X11 on \"" +
+                                 display.name() + "\"\n");
+  }
+  std::filesystem::remove_all(runtime);
 }
 
 TEST(TallixWithoutDisplay, SaysSoInOneLineAndFails) {

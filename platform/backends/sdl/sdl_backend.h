@@ -1,5 +1,5 @@
 // The desktop backend: one SDL2 window per top-level window, drawn through SDL's window framebuffer (no
-// GPU), the desktop clipboard, cursors and icons from the program's images, and integer scaling on
+// GPU; through Xlib on X screens SDL cannot draw on, such as 8-bit ones), the desktop clipboard, cursors and icons from the program's images, and integer scaling on
 // high-density screens. The platform draws the pictures; this only shows them and carries input back.
 #ifndef TALLIX_SDL_BACKEND_H
 #define TALLIX_SDL_BACKEND_H
@@ -12,7 +12,7 @@
 class SdlBackend {
  public:
   // Opens SDL's video. Returns nullptr, with a one-line reason in *reason, when there is no display to
-  // open (no DISPLAY, or the X server refuses us).
+  // open (no DISPLAY, or the X server refuses us) or its windows could show no picture.
   static std::unique_ptr<SdlBackend> create(std::string* reason);
   // For a desktop program, before create(): SIGTERM and SIGINT end it at any moment (status 1 before
   // its first window is shown, afterwards as a close does), and a display that does not answer within 5

@@ -2,6 +2,7 @@
 // clipboard text.
 #include "sdl_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -122,9 +123,10 @@ int ChooseSdlScale(const char* setting, float dpi, bool* ignored) {
     *ignored = true;
   }
   if (!(dpi > 0)) return 1;
-  long steps = std::lround(dpi / 96.0f);
-  if (steps < 1) return 1;
-  return steps > MaxSdlScale ? MaxSdlScale : int(steps);
+  // Bounded before rounding: lround of a value past a long's range (a density of 1e21, or infinity) has
+  // no defined result.
+  const float steps = std::min(dpi / 96.0f, float(MaxSdlScale));
+  return std::max(int(std::lround(steps)), 1);
 }
 
 int FitSdlScale(int scale, int width, int height, int usableWidth, int usableHeight) {

@@ -27,8 +27,8 @@ constexpr int MaxSdlScale = 8;
 
 // The scale: the environment's setting `setting` (the text of TALLIX_SCALE, nullptr when unset) when it is
 // a whole number from 1 to MaxSdlScale, otherwise one step per 96 dots per inch of `dpi` (the nearest
-// step, at least 1; 1 when the density is unknown, dpi <= 0). *ignored is set when `setting` was present
-// but unusable.
+// step, at least 1 and at most MaxSdlScale; 1 when the density is unknown, dpi <= 0). *ignored is set
+// when `setting` was present but unusable.
 int ChooseSdlScale(const char* setting, float dpi, bool* ignored);
 
 // The largest scale, at most `scale`, at which a picture of width × height program pixels fits within

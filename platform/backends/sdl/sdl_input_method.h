@@ -10,4 +10,9 @@
 // time. Key events are not affected.
 void SdlWithoutInputMethod();
 
+// Call before SDL's Wayland driver starts: there the empty Compose table cannot be had without an error
+// line on stderr (the Wayland keyboard library reads no device file as one), so the locale's own is
+// left to load.
+void SdlComposeTableForWayland();
+
 #endif  // TALLIX_SDL_INPUT_METHOD_H

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "process_guard.h"
 #include "sdl_input.h"
@@ -19,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 #endif
 
 namespace {
@@ -72,7 +75,15 @@ unsigned long X11WindowOf(SDL_Window* window) {
 
 void ReportX11Events() {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (OnX11()) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  if (!OnX11()) return;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // Only the destructions are wanted; every other X event would come twice, and SDL keeps each queue
+  // entry it ever made (of a few hundred bytes, the X event's copy included) for as long as it runs.
+  SDL_SetEventFilter(
+      [](void*, SDL_Event* event) {
+        return event->type != SDL_SYSWMEVENT || DestroyedX11Window(event->syswm.msg) != 0 ? 1 : 0;
+      },
+      nullptr);
 #endif
 }
 
@@ -165,3 +176,124 @@ void MarkAsModalDialog(SDL_Window* window) {
   (void)window;
 #endif
 }
+
+#ifdef TALLIX_SDL_WITH_XLIB
+struct X11Framebuffer::State {
+  Display* x = nullptr;
+  Window window = 0;
+  Colormap colormap = 0;
+  XImage* image = nullptr;
+  bool byMasks = false;   // TrueColor or DirectColor: pixels by the visual's masks
+  unsigned long masks[3] = {0, 0, 0};
+  std::unordered_map<uint32_t, unsigned long> colours;   // by the colormap, as the server allocated them
+  uint32_t lastRgb = 0xFFFFFFFFu;
+  unsigned long lastPixel = 0;
+
+  ~State() {
+    if (image != nullptr) XDestroyImage(image);   // frees the pixels too
+  }
+
+  static unsigned long Channel(unsigned value, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = __builtin_ctzl(mask);
+    const unsigned long max = mask >> shift;
+    return ((value * max + 127) / 255) << shift;
+  }
+
+  unsigned long pixelFor(uint32_t rgb) {
+    if (rgb == lastRgb) return lastPixel;
+    unsigned long pixel = 0;
+    const unsigned r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    if (byMasks) {
+      pixel = Channel(r, masks[0]) | Channel(g, masks[1]) | Channel(b, masks[2]);
+    } else if (auto it = colours.find(rgb); it != colours.end()) {
+      pixel = it->second;
+    } else {
+      // The server gives the nearest colour it can (read-only visuals) or a new cell; when the cells
+      // have run out, the nearest of those we hold stands in.
+      XColor colour{};
+      colour.red = uint16_t(r * 257), colour.green = uint16_t(g * 257), colour.blue = uint16_t(b * 257);
+      colour.flags = DoRed | DoGreen | DoBlue;
+      if (XAllocColor(x, colormap, &colour)) {
+        pixel = colour.pixel;
+      } else {
+        long best = -1;
+        for (const auto& [held, heldPixel] : colours) {
+          const long dr = long((held >> 16) & 0xFF) - long(r), dg = long((held >> 8) & 0xFF) - long(g),
+                     db = long(held & 0xFF) - long(b);
+          const long distance = dr * dr + dg * dg + db * db;
+          if (best < 0 || distance < best) best = distance, pixel = heldPixel;
+        }
+        if (best < 0) pixel = r + g + b >= 384 ? WhitePixel(x, DefaultScreen(x)) : BlackPixel(x, DefaultScreen(x));
+      }
+      colours.emplace(rgb, pixel);
+    }
+    lastRgb = rgb;
+    lastPixel = pixel;
+    return pixel;
+  }
+};
+
+std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, &info)) return nullptr;
+  auto state = std::make_unique<State>();
+  state->x = info.info.x11.display;
+  state->window = info.info.x11.window;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(state->x, state->window, &attributes) || attributes.visual == nullptr) return nullptr;
+  state->colormap = attributes.colormap;
+  Visual* visual = attributes.visual;
+  state->byMasks = visual->c_class == TrueColor || visual->c_class == DirectColor;
+  state->masks[0] = visual->red_mask, state->masks[1] = visual->green_mask, state->masks[2] = visual->blue_mask;
+  int w = 0, h = 0;
+  SDL_GetWindowSizeInPixels(window, &w, &h);
+  if (w <= 0 || h <= 0) return nullptr;
+  state->image = XCreateImage(state->x, visual, unsigned(attributes.depth), ZPixmap, 0, nullptr, unsigned(w),
+                              unsigned(h), 32, 0);
+  if (state->image == nullptr) return nullptr;
+  state->image->data = static_cast<char*>(std::calloc(size_t(state->image->bytes_per_line), size_t(h)));
+  if (state->image->data == nullptr) return nullptr;
+  return std::unique_ptr<X11Framebuffer>(new X11Framebuffer(std::move(state)));
+}
+
+int X11Framebuffer::width() const { return state_->image->width; }
+int X11Framebuffer::height() const { return state_->image->height; }
+
+void X11Framebuffer::write(const uint32_t* pixels, int pitch, int x, int y, int w, int h) {
+  XImage* image = state_->image;
+  const int right = std::min(x + w, image->width), bottom = std::min(y + h, image->height);
+  for (int row = std::max(y, 0); row < bottom; ++row)
+    for (int col = std::max(x, 0); col < right; ++col)
+      XPutPixel(image, col, row, state_->pixelFor(pixels[ptrdiff_t(row - y) * pitch + (col - x)]));
+}
+
+void X11Framebuffer::fill(uint32_t rgb) {
+  XImage* image = state_->image;
+  const unsigned long pixel = state_->pixelFor(rgb);
+  for (int row = 0; row < image->height; ++row)
+    for (int col = 0; col < image->width; ++col) XPutPixel(image, col, row, pixel);
+}
+
+void X11Framebuffer::show(int x, int y, int w, int h) {
+  XImage* image = state_->image;
+  x = std::max(x, 0), y = std::max(y, 0);
+  w = std::min(w, image->width - x), h = std::min(h, image->height - y);
+  if (w <= 0 || h <= 0) return;
+  Display* display = state_->x;
+  XPutImage(display, state_->window, DefaultGC(display, DefaultScreen(display)), image, x, y, x, y, unsigned(w),
+            unsigned(h));
+  XFlush(display);
+}
+#else
+struct X11Framebuffer::State {};
+std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window*) { return nullptr; }
+int X11Framebuffer::width() const { return 0; }
+int X11Framebuffer::height() const { return 0; }
+void X11Framebuffer::write(const uint32_t*, int, int, int, int, int) {}
+void X11Framebuffer::fill(uint32_t) {}
+void X11Framebuffer::show(int, int, int, int) {}
+#endif
+
+X11Framebuffer::X11Framebuffer(std::unique_ptr<State> state) : state_(std::move(state)) {}
+X11Framebuffer::~X11Framebuffer() = default;

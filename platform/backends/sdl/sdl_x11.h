@@ -1,10 +1,14 @@
 // The few things the backend asks of an X desktop that SDL2 does not: its density setting, the marking of
-// dialogs as such, surviving X errors, and windows destroyed by another program.
+// dialogs as such, surviving X errors, windows destroyed by another program, and pictures on screens SDL2
+// cannot draw on.
 // Without Xlib (or on another video driver) they fall back or do nothing.
 #ifndef TALLIX_SDL_X11_H
 #define TALLIX_SDL_X11_H
 
 #include <SDL.h>
+
+#include <cstdint>
+#include <memory>
 
 // Dots per inch: the X desktop's own setting (Xft.dpi) when it has one, since that is what every other
 // program on it draws for; else the first screen's physical density as SDL measures it; 0 when unknown.
@@ -32,8 +36,8 @@ void SurviveXErrors();
 // The X window behind an SDL window; 0 when not on X11.
 unsigned long X11WindowOf(SDL_Window* window);
 
-// Has SDL report every X event it reads as SDL_SYSWMEVENT, which is how the backend learns of a window
-// destroyed by another program (SDL2 itself takes no notice).
+// Has SDL report the X events that destroy a window as SDL_SYSWMEVENT, and no other X events, which is
+// how the backend learns of a window destroyed by another program (SDL2 itself takes no notice).
 void ReportX11Events();
 
 // The X window an SDL_SYSWMEVENT says was destroyed; 0 for any other event.
@@ -43,5 +47,32 @@ unsigned long DestroyedX11Window(const SDL_SysWMmsg* message);
 // hides a shown window by withdrawing it and then waiting, without a time limit, for the server to say it
 // is unmapped, which a destroyed window never is: we hand SDL that news ourselves.
 void PrepareToHideDestroyedWindow(SDL_Window* window);
+
+// A window's picture kept and shown through Xlib, for screens whose visual SDL2 finds no framebuffer
+// format for (an 8-bit screen, PseudoColor or TrueColor of 3-3-2 bits) and where no GL renderer runs
+// either. Pixels are written in 0x00RRGGBB and stored in the window's own visual: by its masks where it
+// has them, otherwise as the colormap's nearest colours, asked of the server once per colour.
+class X11Framebuffer {
+ public:
+  // Null when the window is no X11 window, or Xlib is missing.
+  static std::unique_ptr<X11Framebuffer> open(SDL_Window* window);
+  ~X11Framebuffer();
+  X11Framebuffer(const X11Framebuffer&) = delete;
+  X11Framebuffer& operator=(const X11Framebuffer&) = delete;
+
+  int width() const;
+  int height() const;
+  // Stores an area of w × h window pixels, `pitch` pixels a row, at (x, y); clipped to the window.
+  void write(const uint32_t* pixels, int pitch, int x, int y, int w, int h);
+  void fill(uint32_t rgb);
+  // Shows the area as last written.
+  void show(int x, int y, int w, int h);
+
+  struct State;
+
+ private:
+  explicit X11Framebuffer(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
 
 #endif  // TALLIX_SDL_X11_H
