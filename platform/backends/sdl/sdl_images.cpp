@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sdl_backend_state.h"
+#include "shown_image.h"
 
 SDL_Cursor* SdlBackend::State::cursorFor(const BackendImage& image) {
   // FNV-1a over everything that makes the cursor look different.
@@ -20,32 +21,14 @@ SDL_Cursor* SdlBackend::State::cursorFor(const BackendImage& image) {
   if (auto it = cursors.find(hash); it != cursors.end()) return it->second;
 
   // SDL2 cannot invert the screen under a cursor on any desktop (its own two-colour cursors turn
-  // inverting pixels black), so we draw those pixels black and give them a white rim where they border
-  // transparent ones, which keeps the shape visible on dark and light backgrounds alike.
+  // inverting pixels black): the cursor is drawn as shown_image.h says, enlarged to the scale.
   const int n = scale;
   const int w = image.width * n, h = image.height * n;
+  const std::vector<uint32_t> shown = ShownCursorPixels(image);
   std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  auto source = [&image](int sx, int sy) -> uint32_t {
-    if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height) return 0;
-    size_t i = size_t(sy) * size_t(image.width) + size_t(sx);
-    if (image.invert != nullptr && image.invert[i]) return 0xFF000000u;
-    return image.argb[i];
-  };
-  auto inverts = [&image](int sx, int sy) {
-    if (image.invert == nullptr || sx < 0 || sy < 0 || sx >= image.width || sy >= image.height)
-      return false;
-    return image.invert[size_t(sy) * size_t(image.width) + size_t(sx)] != 0;
-  };
-  for (int sy = 0; sy < image.height; ++sy) {
-    for (int sx = 0; sx < image.width; ++sx) {
-      uint32_t colour = source(sx, sy);
-      if ((colour >> 24) == 0 && (inverts(sx - 1, sy) || inverts(sx + 1, sy) || inverts(sx, sy - 1) ||
-                                  inverts(sx, sy + 1)))
-        colour = 0xFFFFFFFFu;
-      for (int dy = 0; dy < n; ++dy)
-        std::fill_n(&pixels[size_t(sy * n + dy) * size_t(w) + size_t(sx * n)], n, colour);
-    }
-  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[size_t(y) * size_t(w) + size_t(x)] = shown[size_t(y / n) * size_t(image.width) + size_t(x / n)];
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return nullptr;
@@ -74,14 +57,13 @@ void SetIconImpl(void* self, BackendWindow id, const BackendImage* icon) {
   NativeWindow* window = s.find(id);
   if (window == nullptr || icon == nullptr || icon->argb == nullptr) return;
   // At the window's scale, so that the window manager shows the icon as crisp as the window and need not
-  // blur a small one up. An icon cannot invert the desktop under it; those pixels become see-through.
+  // blur a small one up; the inverting pixels as shown_image.h says.
   const int n = s.scale, w = icon->width * n, h = icon->height * n;
+  const std::vector<uint32_t> shown = ShownIconPixels(*icon);
   std::vector<uint32_t> argb(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t from = size_t(y / n) * size_t(icon->width) + size_t(x / n);
-      argb[size_t(y) * size_t(w) + size_t(x)] = icon->invert != nullptr && icon->invert[from] ? 0 : icon->argb[from];
-    }
+    for (int x = 0; x < w; ++x)
+      argb[size_t(y) * size_t(w) + size_t(x)] = shown[size_t(y / n) * size_t(icon->width) + size_t(x / n)];
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) return;

@@ -85,10 +85,9 @@ export function spokenPanel(state) {
   return words.join(', ');
 }
 
-function hashWords(words, bytes) {
+function hashWords(words) {
   let h = 0x811C9DC5;
   for (let i = 0; i < words.length; ++i) h = Math.imul(h ^ words[i], 0x01000193);
-  if (bytes) for (let i = 0; i < bytes.length; ++i) h = Math.imul(h ^ bytes[i], 0x01000193);
   return h >>> 0;
 }
 
@@ -258,8 +257,8 @@ export class Tallix {
       destroy_window: (id) => this.destroyWindow(id),
       show_window: (id, shown) => this.showWindow(id, shown !== 0),
       present: (id, pixels, stride, x, y, w, h) => this.present(id, pixels, stride, x, y, w, h),
-      set_cursor: (argb, invert, width, height, hotX, hotY) => this.setCursor(argb, invert, width, height, hotX, hotY),
-      set_icon: (id, argb, invert, width, height) => this.setIcon(argb, invert, width, height),
+      set_cursor: (argb, width, height, hotX, hotY) => this.setCursor(argb, width, height, hotX, hotY),
+      set_icon: (id, argb, width, height) => this.setIcon(argb, width, height),
       wait_event: (pointer) => this.waitEvent(pointer),
       clipboard_read: (limit) => this.clipboardRead(limit),
       clipboard_take: (pointer, length) => {
@@ -545,18 +544,17 @@ export class Tallix {
     if (dx || dy) win.frame.style.translate = `${dx}px ${dy}px`;
   }
 
-  // The program's cursor over every canvas. Inverting pixels become black with a white rim where they
-  // border transparent ones, so the shape shows on light and dark alike (a page cannot invert).
-  setCursor(argbPointer, invertPointer, width, height, hotX, hotY) {
+  // The program's cursor over every canvas, its pixels as the program sends them (a page cannot invert
+  // what lies under a cursor: the program has already drawn those pixels so that the shape shows).
+  setCursor(argbPointer, width, height, hotX, hotY) {
     let css = 'default';
     if (argbPointer) {
       const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
-      const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
       const block = Math.max(1, Math.round(this.scale / (window.devicePixelRatio || 1)));
-      const key = `${width}x${height}@${hotX},${hotY}*${block}:${hashWords(argb, invert)}`;
+      const key = `${width}x${height}@${hotX},${hotY}*${block}:${hashWords(argb)}`;
       css = this.cursors.get(key);
       if (!css) {
-        css = `url(${this.imageUrl(argb, invert, width, height, block, true)}) ${hotX * block} ${hotY * block}, default`;
+        css = `url(${this.imageUrl(argb, width, height, block)}) ${hotX * block} ${hotY * block}, default`;
         this.cursors.set(key, css);
       }
     }
@@ -565,35 +563,28 @@ export class Tallix {
     for (const win of this.windows.values()) win.canvas.style.cursor = css;
   }
 
-  setIcon(argbPointer, invertPointer, width, height) {
+  setIcon(argbPointer, width, height) {
     const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
-    const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = document.createElement('link');
       link.rel = 'icon';
       document.head.append(link);
     }
-    link.href = this.imageUrl(argb, invert, width, height, 1, false);
+    link.href = this.imageUrl(argb, width, height, 1);
   }
 
-  imageUrl(argb, invert, width, height, block, rim) {
+  // A PNG data URL of ARGB pixels, each a block x block square.
+  imageUrl(argb, width, height, block) {
     const canvas = document.createElement('canvas');
     canvas.width = width * block;
     canvas.height = height * block;
     const context = canvas.getContext('2d');
     const image = context.createImageData(width, height);
     const target = new Uint32Array(image.data.buffer);
-    const inverts = (x, y) => invert !== null && x >= 0 && y >= 0 && x < width && y < height && invert[y * width + x] !== 0;
-    for (let y = 0; y < height; ++y) {
-      for (let x = 0; x < width; ++x) {
-        const i = y * width + x, a = argb[i] >>> 24;
-        let colour = a === 0 ? 0 : (a << 24) | ((argb[i] & 0xFF) << 16) | (argb[i] & 0xFF00) | ((argb[i] >>> 16) & 0xFF);
-        if (inverts(x, y)) colour = rim ? 0xFF000000 : 0;
-        else if (rim && a === 0 && (inverts(x - 1, y) || inverts(x + 1, y) || inverts(x, y - 1) || inverts(x, y + 1)))
-          colour = 0xFFFFFFFF;
-        target[i] = colour;
-      }
+    for (let i = 0; i < width * height; ++i) {
+      const a = argb[i] >>> 24;
+      target[i] = a === 0 ? 0 : (a << 24) | ((argb[i] & 0xFF) << 16) | (argb[i] & 0xFF00) | ((argb[i] >>> 16) & 0xFF);
     }
     const small = document.createElement('canvas');
     small.width = width;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shown_image.h"
+
 #define TALLIX_IMPORT(name) __attribute__((import_module("tallix"), import_name(#name)))
 
 // What tallix.js provides. Pointers are offsets into this module's memory; text is UTF-8 with its length.
@@ -18,11 +20,11 @@ TALLIX_IMPORT(destroy_window) void WebDestroyWindow(int id);
 TALLIX_IMPORT(show_window) void WebShowWindow(int id, int shown);
 // Copies the area (x, y, w, h) of the picture at `pixels` (0x00RRGGBB, `stride` pixels a row) to the canvas.
 TALLIX_IMPORT(present) void WebPresent(int id, const uint32_t* pixels, int stride, int x, int y, int w, int h);
-// The cursor for every canvas: ARGB pixels and the pixels that invert (nullptr: none); argb nullptr: the
+// The cursor for every canvas, as ARGB pixels shown as they are (shown_image.h); argb nullptr: the
 // browser's arrow.
-TALLIX_IMPORT(set_cursor) void WebSetCursor(const uint32_t* argb, const uint8_t* invert, int width, int height,
-                                            int hotX, int hotY);
-TALLIX_IMPORT(set_icon) void WebSetIcon(int id, const uint32_t* argb, const uint8_t* invert, int width, int height);
+TALLIX_IMPORT(set_cursor) void WebSetCursor(const uint32_t* argb, int width, int height, int hotX, int hotY);
+// The page's icon, as ARGB pixels shown as they are.
+TALLIX_IMPORT(set_icon) void WebSetIcon(int id, const uint32_t* argb, int width, int height);
 // Fills *event with the next input event and returns 1, or returns 0 when no input will come again. With
 // nothing queued the module suspends the program here until the page has an event for it.
 TALLIX_IMPORT(wait_event) int WebWaitEvent(int32_t* event);
@@ -85,13 +87,13 @@ WebBackend::WebBackend() : state_(std::make_unique<State>()) {
   };
   t.setCursor = [](void*, const BackendImage* cursor) {
     if (cursor && cursor->argb && cursor->width > 0 && cursor->height > 0)
-      WebSetCursor(cursor->argb, cursor->invert, cursor->width, cursor->height, cursor->hotX, cursor->hotY);
+      WebSetCursor(ShownCursorPixels(*cursor).data(), cursor->width, cursor->height, cursor->hotX, cursor->hotY);
     else
-      WebSetCursor(nullptr, nullptr, 0, 0, 0, 0);
+      WebSetCursor(nullptr, 0, 0, 0, 0);
   };
   t.setIcon = [](void*, BackendWindow window, const BackendImage* icon) {
     if (icon && icon->argb && icon->width > 0 && icon->height > 0)
-      WebSetIcon(window, icon->argb, icon->invert, icon->width, icon->height);
+      WebSetIcon(window, ShownIconPixels(*icon).data(), icon->width, icon->height);
   };
   t.waitEvent = [](void* self, BackendEvent* event) {
     if (!event) return false;
