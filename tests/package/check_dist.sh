@@ -37,8 +37,10 @@ jobs=$(nproc)
 cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLIX_BUILD_TESTS=ON >"$work/configure.log" 2>&1 ||
   fail "configure failed: $(tail -20 "$work/configure.log")"
 cmake --build "$tree/build" -j "$jobs" >"$work/build.log" 2>&1 || fail "build failed: $(tail -30 "$work/build.log")"
-# The tarball's own tests, but those of the packages themselves (this one and the Debian packages').
-(cd "$tree/build" && ctest -j "$jobs" --output-on-failure -LE package >"$work/ctest.log" 2>&1) ||
+# The tarball's own tests, but those of the packages themselves (this one and the Debian packages') and
+# the browsers' (the page is built, and the checkout's own run drives it in both browsers already): on a
+# small machine they would only double the slowest part of make test.
+(cd "$tree/build" && ctest -j "$jobs" --output-on-failure -LE 'package|web' >"$work/ctest.log" 2>&1) ||
   fail "its tests failed: $(grep -E 'Failed|\*\*\*' "$work/ctest.log" | head -20)"
 [[ ! -e "$outside/git-called" ]] || fail "the build ran git: $(cat "$outside/git-called")"
 grep -E "tests passed" "$work/ctest.log"
