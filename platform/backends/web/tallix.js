@@ -589,6 +589,10 @@ export class Tallix {
     const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height).slice() : null;
     const later = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 500 }) : (f) => setTimeout(f, 0);
     const icon = (this.icon = { argb, invert, width, height });
+    // The page's own icon goes at once, as it would were the program's put in its place now: a browser
+    // that has not fetched it yet then never does.
+    const placeholder = document.querySelector('link[rel="icon"]');
+    if (placeholder && !placeholder.href.startsWith('data:')) placeholder.remove();
     later(() => {
       if (this.icon === icon) this.showIcon(icon);
     });
