@@ -582,23 +582,9 @@ export class Tallix {
     for (const win of this.windows.values()) win.canvas.style.cursor = css;
   }
 
-  // The page's icon is encoded as a PNG, which takes milliseconds: that waits until the browser is idle,
-  // so that it does not delay the first picture and input.
   setIcon(argbPointer, invertPointer, width, height) {
-    const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height).slice();
-    const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height).slice() : null;
-    const later = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 500 }) : (f) => setTimeout(f, 0);
-    const icon = (this.icon = { argb, invert, width, height });
-    // The page's own icon goes at once, as it would were the program's put in its place now: a browser
-    // that has not fetched it yet then never does.
-    const placeholder = document.querySelector('link[rel="icon"]');
-    if (placeholder && !placeholder.href.startsWith('data:')) placeholder.remove();
-    later(() => {
-      if (this.icon === icon) this.showIcon(icon);
-    });
-  }
-
-  showIcon({ argb, invert, width, height }) {
+    const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
+    const invert = invertPointer ? new Uint8Array(this.exports.memory.buffer, invertPointer, width * height) : null;
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = document.createElement('link');
