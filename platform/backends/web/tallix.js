@@ -612,6 +612,11 @@ export class Tallix {
         target[i] = colour;
       }
     }
+    if (block === 1) {
+      // One canvas pixel a pixel (the page's icon): the image is the canvas's as it is.
+      context.putImageData(image, 0, 0);
+      return canvas.toDataURL('image/png');
+    }
     const small = document.createElement('canvas');
     small.width = width;
     small.height = height;
