@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -59,13 +60,23 @@ double NativeStartupMs(const std::string& headless) {
   return ms;
 }
 
+// The page's WebAssembly: the folder names its files by their content's hash (tallix.0123456789abcdef.wasm).
+std::string WasmFile(const std::string& folder) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("tallix.", 0) == 0 && entry.path().extension() == ".wasm") return entry.path().string();
+  }
+  return folder + "/tallix.wasm";
+}
+
 }  // namespace
 
 bool WebRows(std::vector<Row>& rows, const std::string& headless, int rounds) {
   std::vector<double> native;
   for (int i = 0; i < rounds; ++i) native.push_back(NativeStartupMs(headless));
 
-  const std::string wasm = std::string(TALLIX_BENCH_WEB_DIR) + "/tallix.wasm";
+  const std::string wasm = WasmFile(TALLIX_BENCH_WEB_DIR);
   struct stat info;
   if (stat(wasm.c_str(), &info) != 0) {
     std::fprintf(stderr, "bench: no %s (the build makes it with the web toolchain)\n", wasm.c_str());

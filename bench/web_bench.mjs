@@ -4,7 +4,7 @@
 // own start-up inside the page (from its module's start, before the static constructors, to the ready
 // mark at its first wait).
 //   TALLIX_WEB_DIR=build/web TALLIX_NODE_MODULES=build/tests/web/node_modules node web_bench.mjs [ROUNDS]
-import { copyFileSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -19,7 +19,7 @@ const rounds = Number(process.argv[2] || 15);
 
 // The page's files and the blank page side by side, so that both come over the same server.
 const dir = mkdtempSync(join(tmpdir(), 'tallix-web-bench-'));
-for (const file of readdirSync(webDir)) copyFileSync(join(webDir, file), join(dir, file));
+cpSync(webDir, dir, { recursive: true });
 writeFileSync(join(dir, 'blank.html'), `<!doctype html><html><head><meta charset="utf-8"><title>blank</title></head>
 <body><canvas width="398" height="180"></canvas>
 <script>addEventListener('load', () => performance.mark('tallix-ready'));</script></body></html>\n`);

@@ -47,11 +47,6 @@ function pixelAt(starts, d) {
   return d >= starts[starts.length - 1] ? starts.length - 1 + Math.floor(d - starts[starts.length - 1]) : low;
 }
 
-// 0x00RRGGBB as the RGBA bytes of a canvas (little-endian words), opaque.
-function rgba(p) {
-  return 0xFF000000 | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >>> 16) & 0xFF);
-}
-
 // Where the page keeps the state when asked to.
 export const KeptStateKey = 'tallix-state';
 
@@ -181,6 +176,7 @@ export class Tallix {
   }
 
   suspend(what) {
+    this.drawPresented();
     const view = new Int32Array(this.exports.memory.buffer, this.suspendSpace, 2);
     view[0] = this.suspendSpace + 8;
     view[1] = this.suspendEnd;
@@ -256,7 +252,7 @@ export class Tallix {
         this.createWindow(id, width, height, this.text(title, titleLength), owner, x, y),
       destroy_window: (id) => this.destroyWindow(id),
       show_window: (id, shown) => this.showWindow(id, shown !== 0),
-      present: (id, pixels, stride, x, y, w, h) => this.present(id, pixels, stride, x, y, w, h),
+      present: (id, pixels, x, y, w, h) => this.present(id, pixels, x, y, w, h),
       set_cursor: (argb, width, height, hotX, hotY) => this.setCursor(argb, width, height, hotX, hotY),
       set_icon: (id, argb, width, height) => this.setIcon(argb, width, height),
       wait_event: (pointer) => this.waitEvent(pointer),
@@ -315,6 +311,7 @@ export class Tallix {
   }
 
   idle(json) {
+    this.drawPresented();
     // The moment the page is ready for its first input, for anyone measuring how fast it loads.
     if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
@@ -442,24 +439,44 @@ export class Tallix {
     return [Math.round((rect.left + window.scrollX) * k), Math.round((rect.top + window.scrollY) * k)];
   }
 
-  // Keeps the area of the program's picture (opaque canvas colours) and shows it.
-  present(id, pixels, stride, x, y, w, h) {
+  // Keeps the area (x, y, w, h) of the program's picture, whose pixels come row after row in the canvas's
+  // byte order. The canvas gets what changed when the program next waits: the presents of one event (a
+  // key's flash and the panel, say) become one drawing.
+  present(id, pixels, x, y, w, h) {
     const win = this.windows.get(id);
     if (!win) return;
+    const left = Math.max(x, 0), top = Math.max(y, 0);
     const right = Math.min(x + w, win.width), bottom = Math.min(y + h, win.height);
-    x = Math.max(x, 0), y = Math.max(y, 0);
-    if (right <= x || bottom <= y) return;
-    w = right - x, h = bottom - y;
-    const source = new Uint32Array(this.exports.memory.buffer, pixels, (y + h - 1) * stride + x + w);
-    for (let row = 0; row < h; ++row) {
-      const from = (y + row) * stride + x, to = (y + row) * win.width + x;
-      for (let col = 0; col < w; ++col) win.picture[to + col] = rgba(source[from + col]);
+    if (right <= left || bottom <= top) return;
+    const source = new Uint32Array(this.exports.memory.buffer, pixels, w * h);
+    for (let row = top; row < bottom; ++row) {
+      const from = (row - y) * w + left - x;
+      win.picture.set(source.subarray(from, from + right - left), row * win.width + left);
     }
-    this.draw(win, x, y, w, h);
+    const d = win.dirty;
+    if (!d) win.dirty = { left, top, right, bottom };
+    else Object.assign(d, { left: Math.min(d.left, left), top: Math.min(d.top, top),
+      right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom) });
+  }
+
+  // Draws what was presented since the last time on the canvases.
+  drawPresented() {
+    for (const win of this.windows.values()) {
+      const d = win.dirty;
+      if (!d) continue;
+      win.dirty = null;
+      this.draw(win, d.left, d.top, d.right - d.left, d.bottom - d.top);
+    }
   }
 
   // Draws the area (x, y, w, h) of the kept picture on the canvas, each pixel its block of device pixels.
   draw(win, x, y, w, h) {
+    if (this.ratio.num === this.ratio.den) {
+      // One device pixel per program pixel: the kept picture is the image data itself.
+      win.image ??= new ImageData(new Uint8ClampedArray(win.picture.buffer), win.width, win.height);
+      win.context.putImageData(win.image, 0, 0, x, y, w, h);
+      return;
+    }
     const { columns, rows } = win;
     const left = columns[x], top = rows[y], width = columns[x + w] - left, height = rows[y + h] - top;
     if (width <= 0 || height <= 0) return;
@@ -585,6 +602,11 @@ export class Tallix {
     for (let i = 0; i < width * height; ++i) {
       const a = argb[i] >>> 24;
       target[i] = a === 0 ? 0 : (a << 24) | ((argb[i] & 0xFF) << 16) | (argb[i] & 0xFF00) | ((argb[i] >>> 16) & 0xFF);
+    }
+    if (block === 1) {
+      // One canvas pixel a pixel (the page's icon): the image is the canvas's as it is.
+      context.putImageData(image, 0, 0);
+      return canvas.toDataURL('image/png');
     }
     const small = document.createElement('canvas');
     small.width = width;

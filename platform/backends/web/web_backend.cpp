@@ -18,8 +18,9 @@ TALLIX_IMPORT(create_window) void WebCreateWindow(int id, int width, int height,
                                                   int titleLength, int owner, int x, int y);
 TALLIX_IMPORT(destroy_window) void WebDestroyWindow(int id);
 TALLIX_IMPORT(show_window) void WebShowWindow(int id, int shown);
-// Copies the area (x, y, w, h) of the picture at `pixels` (0x00RRGGBB, `stride` pixels a row) to the canvas.
-TALLIX_IMPORT(present) void WebPresent(int id, const uint32_t* pixels, int stride, int x, int y, int w, int h);
+// Shows the area (x, y, w, h) of the window's picture: `rgba` holds its w × h pixels row after row, as a
+// canvas's image data lays them out (bytes R, G, B, A; opaque).
+TALLIX_IMPORT(present) void WebPresent(int id, const uint32_t* rgba, int x, int y, int w, int h);
 // The cursor for every canvas, as ARGB pixels shown as they are (shown_image.h); argb nullptr: the
 // browser's arrow.
 TALLIX_IMPORT(set_cursor) void WebSetCursor(const uint32_t* argb, int width, int height, int hotX, int hotY);
@@ -61,6 +62,9 @@ struct WebBackend::State {
   Backend table{};
   BackendWindow nextId = 1;
   std::function<void()> idle;
+  // The presented area in the canvas's byte order: the module swaps the channels far faster than the
+  // page's script could before it has been compiled, which is what the first picture would wait for.
+  std::vector<uint32_t> rgba;
 };
 
 namespace {
@@ -82,8 +86,19 @@ WebBackend::WebBackend() : state_(std::make_unique<State>()) {
   };
   t.destroyWindow = [](void*, BackendWindow window) { WebDestroyWindow(window); };
   t.showWindow = [](void*, BackendWindow window, bool shown) { WebShowWindow(window, shown ? 1 : 0); };
-  t.present = [](void*, BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
-    if (pixels && w > 0 && h > 0) WebPresent(window, pixels, stride, x, y, w, h);
+  t.present = [](void* self, BackendWindow window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
+    if (!pixels || w <= 0 || h <= 0) return;
+    std::vector<uint32_t>& rgba = Self(self).rgba;
+    rgba.resize(size_t(w) * size_t(h));
+    uint32_t* to = rgba.data();
+    for (int row = 0; row < h; ++row) {
+      const uint32_t* from = pixels + size_t(y + row) * size_t(stride) + size_t(x);
+      for (int col = 0; col < w; ++col) {
+        uint32_t p = from[col];   // 0x00RRGGBB
+        *to++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+      }
+    }
+    WebPresent(window, rgba.data(), x, y, w, h);
   };
   t.setCursor = [](void*, const BackendImage* cursor) {
     if (cursor && cursor->argb && cursor->width > 0 && cursor->height > 0)
