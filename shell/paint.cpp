@@ -144,6 +144,27 @@ void BuildKeypadPictures(HDC hdc) {
   LabelBands[6] = band(EnterRect());
 }
 
+void PrepareKeypad(HDC hdc) {
+  if (!FacesPending) return;
+  BuildKeyFaces();
+  BuildKeypadPictures(hdc);
+  FacesPending = 0;
+}
+
+// Copies `areas` of the keypad's picture for the current label table; without the pictures, draws the
+// keys (their faces and labels) over what the window shows.
+void ShowKeypad(HDC hdc, const RECT* areas, int count) {
+  PrepareKeypad(hdc);
+  const bool shifted = ShiftFlag != 0;
+  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
+  for (const RECT* area = areas; area < areas + count; ++area) {
+    BitBlt(hdc, area->left, area->top, area->right - area->left, area->bottom - area->top, KeypadDC,
+           area->left, area->top, SRCCOPY);
+  }
+  SelectObject(KeypadDC, kept);
+}
+
 }  // namespace
 
 void FreeKeypadPictures() {
@@ -154,17 +175,6 @@ void FreeKeypadPictures() {
   }
   KeypadDC = HDC();
 }
-
-namespace {
-
-void PrepareKeypad(HDC hdc) {
-  if (!FacesPending) return;
-  BuildKeyFaces();
-  BuildKeypadPictures(hdc);
-  FacesPending = 0;
-}
-
-}  // namespace
 
 void PaintWindow(HWND hwnd, HDC hdc) {
   PrepareKeypad(hdc);
@@ -179,26 +189,12 @@ void PaintWindow(HWND hwnd, HDC hdc) {
 }
 
 void PaintKeypad(HDC hdc) {
-  PrepareKeypad(hdc);
-  const bool shifted = ShiftFlag != 0;
-  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
   // The picture holds the background between the keys too, the same pixels the window has there.
-  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
-  BitBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), KeypadDC, 0, 0, SRCCOPY);
-  SelectObject(KeypadDC, kept);
+  const RECT whole{0, 0, KeypadWidth(), KeypadHeight()};
+  ShowKeypad(hdc, &whole, 1);
 }
 
-void PaintKeyLabels(HDC hdc) {
-  PrepareKeypad(hdc);
-  const bool shifted = ShiftFlag != 0;
-  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
-  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
-  for (const RECT& band : LabelBands) {
-    BitBlt(hdc, band.left, band.top, band.right - band.left, band.bottom - band.top, KeypadDC, band.left,
-           band.top, SRCCOPY);
-  }
-  SelectObject(KeypadDC, kept);
-}
+void PaintKeyLabels(HDC hdc) { ShowKeypad(hdc, LabelBands, LabelBandCount); }
 
 void PaintDisplay(HWND hwnd) {
   HDC hdc = GetDC(hwnd);
