@@ -1,9 +1,12 @@
 // Raster output: PatBlt, BitBlt, Rectangle and RoundRect under the DC's pen, brush and ROP2 mode, and the
-// default mapping of DPtoLP. Every call clips to the DC's clip and marks what it drew dirty.
+// default mapping of DPtoLP; the inversion held back for the next call, and the host's view of a DC's
+// pixels (gdi::dcTarget, gdi::finishDrawing), which draws it first. Every call clips to the DC's clip and
+// marks what it drew dirty.
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "gdi/gdi_internal.h"
 #include "gdi/gdi_span.h"
 #include "gdi/gdi_state.h"
 
@@ -127,16 +130,13 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   left = clamp16(left), right = clamp16(right), top = clamp16(top), bottom = clamp16(bottom);
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  // The held inversion waits until this call shows whether it undoes it.
-  HeldInversion held = std::exchange(heldInversion, HeldInversion{});
+  // The held inversion waits until this call shows whether it undoes it; a call that draws nothing
+  // leaves it held.
   Target target = targetOf(*dc);
   auto* pen = findAs<Pen>(dc->pen);
   auto* brush = findAs<Brush>(dc->brush);
   bool drawPen = pen && !pen->null, drawBrush = brush && brush->style != Brush::Null;
-  if (target.empty() || (!drawPen && !drawBrush) || dc->rop2 == R2_NOP) {
-    heldInversion = held;
-    return TRUE;
-  }
+  if (target.empty() || (!drawPen && !drawBrush) || dc->rop2 == R2_NOP) return TRUE;
 
   int width = right - left, height = bottom - top;
   ew = std::min({std::abs(clamp16(ew)), width, 0x7FFF});
@@ -146,10 +146,7 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
                  Box{std::max(left, target.clipLeft), std::max(top, target.clipTop),
                      std::min(right, target.clipRight), std::min(bottom, target.clipBottom)},
                  left, top, right, bottom, ew, eh};
-  if (area.box.empty()) {
-    heldInversion = held;
-    return TRUE;
-  }
+  if (area.box.empty()) return TRUE;
 
   // A solid pen and a solid brush under one operation that XORs every pixel with one value (the flash of
   // a key: black on black under R2_NOTXORPEN) invert the shape: that may wait for the next call. Only on
@@ -162,8 +159,10 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
     SpanOp brushOp = SpanOpOf(dc->rop2, drawnPixel(target, brush->colour));
     inversion = brushOp.keep == op.keep && brushOp.flip == op.flip;
   }
-  if (inversion && sameInversion(held, hdc.value, area, op.flip)) return TRUE;   // the two cancel
-  heldInversion = held;
+  if (inversion && sameInversion(heldInversion, hdc.value, area, op.flip)) {
+    heldInversion = HeldInversion{};   // the two cancel
+    return TRUE;
+  }
   drawHeldInversion();
   if (inversion) {
     heldInversion = HeldInversion{true, hdc.value, area, op.flip};
@@ -188,6 +187,25 @@ void drawHeldDrawing() { drawHeldInversion(); }
 void forgetHeldDrawing() { heldInversion = HeldInversion{}; }
 }  // namespace gdi
 
+void gdi::finishDrawing() { drawHeldDrawing(); }
+
+// The host reads or writes the pixels itself: what is held is drawn first.
+bool gdi::dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
+  DC* dc = findDC(hdc);
+  if (!dc) return false;
+  drawHeldDrawing();
+  Target target = targetOf(*dc);
+  if (surface) *surface = target.surface;
+  if (originX) *originX = target.originX;
+  if (originY) *originY = target.originY;
+  if (clip) {
+    *clip = target.surface ? RECT{int16_t(target.clipLeft), int16_t(target.clipTop),
+                                  int16_t(target.clipRight), int16_t(target.clipBottom)}
+                           : dc->clip;
+  }
+  return true;
+}
+
 // Negative sizes extend left or up from (x, y). PATCOPY and PATINVERT with the null brush draw nothing.
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   DC* dc = findDC(hdc);
@@ -204,6 +222,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   x = clamp16(x), y = clamp16(y), width = clamp16(width), height = clamp16(height);
   if (width < 0) x += width, width = -width;
   if (height < 0) y += height, height = -height;
+  drawHeldInversion();
   Target target = targetOf(*dc);
   if (target.empty()) return TRUE;
   PixelTile tile;
@@ -230,6 +249,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int
   DC* to = findDC(dst);
   DC* from = findDC(src);
   if (!to || !from || rop != SRCCOPY || width < 0 || height < 0) return FALSE;
+  drawHeldInversion();
   Target in = targetOf(*from), out = targetOf(*to);
   if (!in.surface) return FALSE;
   x = clamp16(x), y = clamp16(y), width = clamp16(width), height = clamp16(height);

@@ -83,7 +83,7 @@ struct Target {
   int screenX = 0, screenY = 0;
   bool empty() const { return !surface || clipRight <= clipLeft || clipBottom <= clipTop; }
 };
-// Draws what the DC's drawing has held back first (drawHeldDrawing).
+// Where the DC draws, as it is now: a drawing call calls drawHeldDrawing first, before it looks.
 Target targetOf(const DC& dc);   // gdi_target.cpp
 
 // Drawing held back because the next call may undo it (an inversion, gdi_raster.cpp): drawHeldDrawing

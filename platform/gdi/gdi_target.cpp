@@ -1,15 +1,13 @@
-// Where a DC's drawing lands: its surface, device origin and clip, for the raster and text parts and for
-// the host (gdi::dcTarget).
+// Where a DC's drawing lands: its surface, device origin and clip, for the raster and text parts (the
+// host's view of it, gdi::dcTarget, is in gdi_raster.cpp, beside the drawing it must finish first).
 #include <algorithm>
 #include <cassert>
 
-#include "gdi/gdi_internal.h"
 #include "gdi/gdi_state.h"
 
 namespace gdi {
 
 Target targetOf(const DC& dc) {
-  drawHeldDrawing();
   Target target;
   target.originX = dc.originX, target.originY = dc.originY;
   target.screenX = dc.screenX, target.screenY = dc.screenY;
@@ -33,22 +31,3 @@ Target targetOf(const DC& dc) {
 }
 
 }  // namespace gdi
-
-using namespace gdi;
-
-void gdi::finishDrawing() { drawHeldDrawing(); }
-
-bool gdi::dcTarget(HDC hdc, Surface** surface, int* originX, int* originY, RECT* clip) {
-  DC* dc = findDC(hdc);
-  if (!dc) return false;
-  Target target = targetOf(*dc);
-  if (surface) *surface = target.surface;
-  if (originX) *originX = target.originX;
-  if (originY) *originY = target.originY;
-  if (clip) {
-    *clip = target.surface ? RECT{int16_t(target.clipLeft), int16_t(target.clipTop),
-                                  int16_t(target.clipRight), int16_t(target.clipBottom)}
-                           : dc->clip;
-  }
-  return true;
-}

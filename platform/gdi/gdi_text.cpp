@@ -226,6 +226,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   } else if (single && (format & DT_BOTTOM)) {
     top = rect->bottom - lineHeight;
   }
+  drawHeldDrawing();
   Target target = targetOf(*dc);
   if (target.empty()) return textHeight;
   int ox = target.originX, oy = target.originY;
