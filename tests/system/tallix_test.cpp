@@ -2,9 +2,12 @@
 // with xclip, its windows captured and compared pixel by pixel with what tallix-headless shows after the
 // same input, at scale 1 and 2.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -462,6 +465,94 @@ TEST(TallixOnACompositorWithoutASeat, SaysSoAndUsesX11OrEnds) {
     EXPECT_EQ(program.wait(5s), std::optional<int>(0));
     EXPECT_EQ(program.err(), "tallix: the Wayland compositor \"" + socket + "\" has no input seat: using X11 on \"" +
                                  display.name() + "\"\n");
+  }
+  std::filesystem::remove_all(runtime);
+}
+
+// The state file's X, as the number it holds; nullopt when there is none.
+std::optional<double> KeptX(const std::string& path) {
+  std::ifstream in(path);
+  std::string key, bits;
+  while (in >> key >> bits)
+    if (key == "X") return std::bit_cast<double>(std::stoull(bits, nullptr, 16));
+  return std::nullopt;
+}
+
+unsigned long PeakKilobytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+  return 0;
+}
+
+// On a Wayland compositor (weston nested in an X server, whose keyboard is its seat's) Paste takes
+// another program's text, at most its first 4096 bytes of a huge one (SDL's own clipboard would read it
+// all), and our own copied text, which SDL could serve only from the event loop the read holds up. The
+// pasted number is read back from the state the program keeps when it ends.
+TEST(TallixOnWayland, PasteTakesTextsBoundedAndItsOwn) {
+  const std::string weston = FindTool("weston"), copy = FindTool("wl-copy"), paste = FindTool("wl-paste");
+  if (weston.empty() || copy.empty()) GTEST_SKIP() << "weston or wl-copy is not installed (scripts/deps --test)";
+  VirtualDisplay display;
+  ASSERT_TRUE(display.ok()) << display.error();
+  char pattern[] = "/tmp/tallix-wayland-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string runtime = pattern, socket = "tallix-test";
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  EnvChanges env{{"XDG_RUNTIME_DIR", runtime}, {"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", std::nullopt}};
+  {
+    Child compositor({weston, "--backend=x11-backend.so", "--socket=" + socket, "--width=640", "--height=480",
+                      "--idle-time=0"},
+                     env);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(runtime + "/" + socket + ".lock"); }, 10s))
+        << compositor.err();
+    env["WAYLAND_DISPLAY"] = socket;
+    env["SDL_VIDEODRIVER"] = "wayland";
+    env["XDG_STATE_HOME"] = runtime + "/state";
+    env["TALLIX_SCALE"] = "1";
+    const auto key = [&](const std::string& keys) {
+      RunResult r = RunCommand({"xdotool", "key", "--delay", "40", keys}, env);
+      ASSERT_EQ(r.status, 0) << r.err;
+    };
+    const auto offer = [&](const std::string& text) {
+      RunResult r = RunCommand({copy}, env, 30s, text);
+      ASSERT_EQ(r.status, 0) << r.err;
+    };
+    // Runs the program through `steps` and ends it as a close does; X as it kept it.
+    const auto run = [&](const std::function<void(pid_t)>& steps) -> std::optional<double> {
+      std::filesystem::remove_all(runtime + "/state");
+      Child program({TALLIX_EXE, "--keyboard", "--keep-state"}, env);
+      // Up and waiting; weston gives a new window the keyboard.
+      std::this_thread::sleep_for(300ms);
+      EXPECT_TRUE(WaitIdle(program.pid())) << program.err();
+      steps(program.pid());
+      EXPECT_TRUE(WaitIdle(program.pid()));
+      ::kill(program.pid(), SIGTERM);
+      EXPECT_EQ(program.wait(5s), std::optional<int>(0)) << program.err();
+      return KeptX(runtime + "/state/tallix/state");
+    };
+
+    offer("123.5");
+    EXPECT_EQ(run([&](pid_t) { key("shift+Insert"); }), std::optional<double>(123.5));
+
+    // 64 MB: only the first 4096 bytes are read, which are no number, and the next key counts.
+    offer("42" + std::string(64 << 20, ' '));
+    EXPECT_EQ(run([&](pid_t pid) {
+                const unsigned long before = PeakKilobytes(pid);
+                key("shift+Insert");
+                ASSERT_TRUE(WaitIdle(pid));
+                EXPECT_LT(PeakKilobytes(pid), before + 8192);
+                key("9");
+              }),
+              std::optional<double>(9));
+
+    EXPECT_EQ(run([&](pid_t) {
+                key("7");
+                key("ctrl+Insert");
+                if (!paste.empty()) EXPECT_EQ(RunCommand({paste, "-n"}, env).out, "7");
+                key("8");
+                key("shift+Insert");
+              }),
+              std::optional<double>(7));
   }
   std::filesystem::remove_all(runtime);
 }

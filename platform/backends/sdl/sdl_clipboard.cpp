@@ -13,10 +13,7 @@ bool GetClipboardTextImpl(void* self, std::string* utf8) {
 #ifdef TALLIX_SDL_WITH_XLIB
   if (auto& clipboard = Self(self).clipboard) return clipboard->read(utf8, BackendClipboardLimit);
 #endif
-  if (auto& wayland = Self(self).waylandClipboard) {
-    const WaylandClipboard::Result read = wayland->read(utf8, BackendClipboardLimit);
-    if (read != WaylandClipboard::Result::Refused) return read == WaylandClipboard::Result::Text;
-  }
+  if (auto& wayland = Self(self).waylandClipboard) return wayland->read(utf8, BackendClipboardLimit);
   // Other desktops: SDL's clipboard, asked once (an empty text is no text).
   char* text = SDL_GetClipboardText();
   if (text == nullptr) return false;

@@ -2,6 +2,7 @@
 #include "sdl_wayland.h"
 
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -61,132 +62,146 @@ void KeepWithOwner(SDL_Window* dialog, SDL_Window* owner) {
   wl_display_flush(child.info.wl.display);
 }
 
+// What SDL's data device hears of the clipboard. SDL2 offers no way to the offer it holds, and weston
+// passes a request on only for the newest offer it made of a selection, which with two data devices in
+// one client is the older device's: SDL's. So rather than a device of our own, we listen in on SDL's:
+// wl_proxy_add_listener below puts a forwarder in front of the listeners SDL gives its data device and
+// its offers, which notes each offer's text type and which offer is the clipboard, and passes every event
+// on to SDL unchanged. Paste then asks the owner for the text through that offer and reads the pipe itself.
 struct WaylandClipboard::State {
   wl_display* display = nullptr;
-  wl_event_queue* queue = nullptr;
-  wl_registry* registry = nullptr;
-  wl_seat* seat = nullptr;
-  wl_data_device_manager* manager = nullptr;
-  wl_data_device* device = nullptr;
+};
+
+namespace {
+
+struct Heard {
+  // SDL's listeners, the first of each kind it gives (it has one of each); others are left alone.
+  const wl_data_device_listener* device = nullptr;
+  const wl_data_offer_listener* offer = nullptr;
   // Offers come first with their types, then the selection says which of them is the clipboard.
   struct Offer {
     wl_data_offer* offer = nullptr;
     int type = -1;   // index into kTextTypes of the best text type offered; -1: no text
   };
-  std::vector<Offer> offers;
-  Offer selection;
-  // Our own text, while the clipboard is ours: its selection event is the first after the copy.
+  std::vector<Offer> offers;   // made since the last selection (drag-and-drop ones too); never dereferenced
+  Offer selection;             // alive until SDL hears of the next selection, when it destroys it
+  // Our own text, while the clipboard is ours: its selection event is the first after the copy. SDL serves
+  // its own offers only from its event loop, which does not run while a Paste waits.
   std::string ownText;
   bool ownPending = false, own = false;
-
-  ~State() {
-    for (Offer& o : offers) wl_data_offer_destroy(o.offer);
-    if (selection.offer != nullptr) wl_data_offer_destroy(selection.offer);
-    if (device != nullptr) wl_data_device_destroy(device);
-    if (manager != nullptr) wl_data_device_manager_destroy(manager);
-    if (seat != nullptr) wl_seat_destroy(seat);
-    if (registry != nullptr) wl_registry_destroy(registry);
-    if (queue != nullptr) wl_event_queue_destroy(queue);
-  }
-
-  Offer* find(wl_data_offer* offer) {
-    for (Offer& o : offers)
-      if (o.offer == offer) return &o;
-    return nullptr;
-  }
-
-  static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
-    auto& s = *static_cast<State*>(data);
-    if (std::strcmp(interface, wl_seat_interface.name) == 0 && s.seat == nullptr)
-      s.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && s.manager == nullptr)
-      s.manager = static_cast<wl_data_device_manager*>(
-          wl_registry_bind(registry, name, &wl_data_device_manager_interface, version < 3 ? version : 3));
-  }
-  static void GlobalRemove(void*, wl_registry*, uint32_t) {}
-
-  static void OfferType(void* data, wl_data_offer* offer, const char* type) {
-    auto& s = *static_cast<State*>(data);
-    Offer* o = s.find(offer);
-    if (o == nullptr) return;
-    for (int i = 0; i < int(std::size(kTextTypes)); ++i)
-      if (std::strcmp(type, kTextTypes[i]) == 0 && (o->type < 0 || i < o->type)) o->type = i;
-  }
-  static void OfferSourceActions(void*, wl_data_offer*, uint32_t) {}
-  static void OfferAction(void*, wl_data_offer*, uint32_t) {}
-
-  static void DataOffer(void* data, wl_data_device*, wl_data_offer* offer) {
-    static const wl_data_offer_listener listener = {OfferType, OfferSourceActions, OfferAction};
-    auto& s = *static_cast<State*>(data);
-    s.offers.push_back({offer, -1});
-    wl_data_offer_add_listener(offer, &listener, data);
-  }
-  static void Enter(void*, wl_data_device*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t, wl_data_offer*) {}
-  static void Leave(void*, wl_data_device*) {}
-  static void Motion(void*, wl_data_device*, uint32_t, wl_fixed_t, wl_fixed_t) {}
-  static void Drop(void*, wl_data_device*) {}
-  // The clipboard changed: the offer named is it (null: empty); every other offer made so far is done
-  // with (drag-and-drop offers included, which this program never takes).
-  static void Selection(void* data, wl_data_device*, wl_data_offer* offer) {
-    auto& s = *static_cast<State*>(data);
-    s.own = s.ownPending;
-    s.ownPending = false;
-    if (s.selection.offer != nullptr) wl_data_offer_destroy(s.selection.offer);
-    s.selection = {};
-    for (Offer& o : s.offers) {
-      if (o.offer == offer) s.selection = o;
-      else wl_data_offer_destroy(o.offer);
-    }
-    s.offers.clear();
-  }
 };
+
+Heard& Clipboard() {
+  static Heard heard;
+  return heard;
+}
+
+void OfferType(void* data, wl_data_offer* offer, const char* type) {
+  Heard& h = Clipboard();
+  auto it = std::find_if(h.offers.begin(), h.offers.end(), [&](const Heard::Offer& o) { return o.offer == offer; });
+  Heard::Offer* entry = h.selection.offer == offer ? &h.selection : it != h.offers.end() ? &*it : nullptr;
+  if (entry != nullptr)
+    for (int i = 0; i < int(std::size(kTextTypes)); ++i)
+      if (std::strcmp(type, kTextTypes[i]) == 0 && (entry->type < 0 || i < entry->type)) entry->type = i;
+  if (h.offer->offer != nullptr) h.offer->offer(data, offer, type);
+}
+void OfferSourceActions(void* data, wl_data_offer* offer, uint32_t actions) {
+  if (Clipboard().offer->source_actions != nullptr) Clipboard().offer->source_actions(data, offer, actions);
+}
+void OfferAction(void* data, wl_data_offer* offer, uint32_t action) {
+  if (Clipboard().offer->action != nullptr) Clipboard().offer->action(data, offer, action);
+}
+const wl_data_offer_listener kOfferForwarder = {OfferType, OfferSourceActions, OfferAction};
+
+void DataOffer(void* data, wl_data_device* device, wl_data_offer* offer) {
+  Heard& h = Clipboard();
+  // An address SDL freed may come back for a new offer.
+  std::erase_if(h.offers, [&](const Heard::Offer& o) { return o.offer == offer; });
+  h.offers.push_back({offer, -1});
+  if (h.device->data_offer != nullptr) h.device->data_offer(data, device, offer);
+}
+void Enter(void* data, wl_data_device* device, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y,
+           wl_data_offer* offer) {
+  if (Clipboard().device->enter != nullptr) Clipboard().device->enter(data, device, serial, surface, x, y, offer);
+}
+void Leave(void* data, wl_data_device* device) {
+  if (Clipboard().device->leave != nullptr) Clipboard().device->leave(data, device);
+}
+void Motion(void* data, wl_data_device* device, uint32_t time, wl_fixed_t x, wl_fixed_t y) {
+  if (Clipboard().device->motion != nullptr) Clipboard().device->motion(data, device, time, x, y);
+}
+void Drop(void* data, wl_data_device* device) {
+  if (Clipboard().device->drop != nullptr) Clipboard().device->drop(data, device);
+}
+// The clipboard changed: the offer named is it (null: empty). SDL destroys the one before.
+void Selection(void* data, wl_data_device* device, wl_data_offer* offer) {
+  Heard& h = Clipboard();
+  h.own = h.ownPending;
+  h.ownPending = false;
+  h.selection = {offer, -1};
+  for (const Heard::Offer& o : h.offers)
+    if (o.offer == offer) h.selection = o;
+  h.offers.clear();
+  if (h.device->selection != nullptr) h.device->selection(data, device, offer);
+}
+const wl_data_device_listener kDeviceForwarder = {DataOffer, Enter, Leave, Motion, Drop, Selection};
+
+// The listener to give libwayland for `proxy` in place of `implementation`.
+void (**Forwarder(wl_proxy* proxy, void (**implementation)(void)))(void) {
+  Heard& h = Clipboard();
+  const char* type = wl_proxy_get_class(proxy);
+  if (std::strcmp(type, wl_data_device_interface.name) == 0) {
+    auto* sdl = reinterpret_cast<const wl_data_device_listener*>(implementation);
+    if (h.device == nullptr) h.device = sdl;
+    if (h.device == sdl) return reinterpret_cast<void (**)(void)>(const_cast<wl_data_device_listener*>(&kDeviceForwarder));
+  } else if (std::strcmp(type, wl_data_offer_interface.name) == 0) {
+    auto* sdl = reinterpret_cast<const wl_data_offer_listener*>(implementation);
+    if (h.offer == nullptr) h.offer = sdl;
+    if (h.offer == sdl && h.device != nullptr)
+      return reinterpret_cast<void (**)(void)>(const_cast<wl_data_offer_listener*>(&kOfferForwarder));
+  }
+  return implementation;
+}
+
+}  // namespace
+
+// libwayland-client's own, with the forwarders above put in where SDL listens to the clipboard. Every
+// listener anyone adds passes through here; all but those two kinds pass unchanged.
+extern "C" int wl_proxy_add_listener(wl_proxy* proxy, void (**implementation)(void), void* data) {
+  using AddListener = int (*)(wl_proxy*, void (**)(void), void*);
+  static const auto next = reinterpret_cast<AddListener>(dlsym(RTLD_NEXT, "wl_proxy_add_listener"));
+  if (next == nullptr) return -1;
+  return next(proxy, Forwarder(proxy, implementation), data);
+}
 
 std::unique_ptr<WaylandClipboard> WaylandClipboard::open(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return nullptr;
-  auto state = std::make_unique<State>();
-  State& s = *state;
-  s.display = info.info.wl.display;
-  // A queue of our own: SDL dispatches its default queue, and never calls our listeners in between.
-  s.queue = wl_display_create_queue(s.display);
-  auto* display = static_cast<wl_display*>(wl_proxy_create_wrapper(s.display));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(display), s.queue);
-  s.registry = wl_display_get_registry(display);
-  wl_proxy_wrapper_destroy(display);
-  static const wl_registry_listener registryListener = {State::Global, State::GlobalRemove};
-  wl_registry_add_listener(s.registry, &registryListener, &s);
-  if (wl_display_roundtrip_queue(s.display, s.queue) < 0 || s.seat == nullptr || s.manager == nullptr)
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND || Clipboard().device == nullptr)
     return nullptr;
-  s.device = wl_data_device_manager_get_data_device(s.manager, s.seat);
-  static const wl_data_device_listener deviceListener = {State::DataOffer, State::Enter,  State::Leave,
-                                                         State::Motion,    State::Drop,   State::Selection};
-  wl_data_device_add_listener(s.device, &deviceListener, &s);
-  wl_display_roundtrip_queue(s.display, s.queue);
+  auto state = std::make_unique<State>();
+  state->display = info.info.wl.display;
   return std::unique_ptr<WaylandClipboard>(new WaylandClipboard(std::move(state)));
 }
 
-WaylandClipboard::Result WaylandClipboard::read(std::string* utf8, size_t limit) {
-  State& s = *state_;
-  // What has arrived about the clipboard since, and the answer to a question of our own, so that a
-  // change the compositor has sent is heard of.
-  if (wl_display_roundtrip_queue(s.display, s.queue) < 0) return Result::Empty;
-  if (s.own || s.ownPending) {
-    utf8->assign(s.ownText, 0, Utf8Prefix(s.ownText, limit));
-    return utf8->empty() ? Result::Empty : Result::Text;
+bool WaylandClipboard::read(std::string* utf8, size_t limit) {
+  Heard& h = Clipboard();
+  if (h.own || h.ownPending) {
+    utf8->assign(h.ownText, 0, Utf8Prefix(h.ownText, limit));
+    return !utf8->empty();
   }
-  if (s.selection.offer == nullptr || s.selection.type < 0) return Result::Empty;
+  if (h.selection.offer == nullptr || h.selection.type < 0) return false;
   int pipe[2];
-  if (pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return Result::Empty;
-  wl_data_offer_receive(s.selection.offer, kTextTypes[s.selection.type], pipe[1]);
-  wl_display_flush(s.display);
+  if (pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  wl_data_offer_receive(h.selection.offer, kTextTypes[h.selection.type], pipe[1]);
+  wl_display_flush(state_->display);
   close(pipe[1]);
   // The owner writes the text into the pipe; we take what fits the limit, within the time, and close
-  // our end on the rest.
-  // A text the owner had not finished within the time is no text: its beginning may be another number.
+  // our end on the rest. A text the owner had not finished within the time is no text: its beginning
+  // may be another number.
   std::string bytes;
   bool whole = false;
-  const auto start = std::chrono::steady_clock::now(), end = start + std::chrono::milliseconds(250);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
   char buffer[4096];
   while (bytes.size() <= limit) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
@@ -201,19 +216,15 @@ WaylandClipboard::Result WaylandClipboard::read(std::string* utf8, size_t limit)
     bytes.append(buffer, size_t(n));
   }
   close(pipe[0]);
-  // Nothing at all, at once: the compositor closed the pipe instead of passing it on, as weston does
-  // for any but the newest offer it made of a text, and that one went to SDL's own data device.
-  if (whole && bytes.empty() && std::chrono::steady_clock::now() < start + std::chrono::milliseconds(50))
-    return Result::Refused;
-  if (!whole && bytes.size() <= limit) return Result::Empty;
+  if (!whole && bytes.size() <= limit) return false;
   bytes.resize(Utf8Prefix(bytes, limit));
   *utf8 = std::move(bytes);
-  return utf8->empty() ? Result::Empty : Result::Text;
+  return !utf8->empty();
 }
 
 void WaylandClipboard::copied(const std::string& text) {
-  state_->ownText = text;
-  state_->ownPending = true;
+  Clipboard().ownText = text;
+  Clipboard().ownPending = true;
 }
 
 #else
@@ -222,7 +233,7 @@ struct WaylandClipboard::State {};
 void WaylandClipboard::copied(const std::string&) {}
 bool WaylandHasSeat(const char*) { return true; }
 std::unique_ptr<WaylandClipboard> WaylandClipboard::open(SDL_Window*) { return nullptr; }
-WaylandClipboard::Result WaylandClipboard::read(std::string*, size_t) { return Result::Empty; }
+bool WaylandClipboard::read(std::string*, size_t) { return false; }
 #endif
 
 WaylandClipboard::WaylandClipboard(std::unique_ptr<State> state) : state_(std::move(state)) {}

@@ -22,22 +22,20 @@ void KeepWithOwner(SDL_Window* dialog, SDL_Window* owner);
 
 class WaylandClipboard {
  public:
-  // On SDL's own connection, through a window of SDL's Wayland driver: the compositor hands the
-  // clipboard only to the client that has the keyboard. Null off Wayland, or without a data device.
+  // Through SDL's own data device, heard of since SDL started (the compositor hands the clipboard only
+  // to the client that has the keyboard, through the device it serves). Null off Wayland, or when SDL
+  // made no data device.
   static std::unique_ptr<WaylandClipboard> open(SDL_Window* window);
   ~WaylandClipboard();
   WaylandClipboard(const WaylandClipboard&) = delete;
   WaylandClipboard& operator=(const WaylandClipboard&) = delete;
 
   // The clipboard's text, at most `limit` bytes of it and cut between characters, read from the
-  // owner's pipe for at most 250 ms; the rest is never read. Refused when the compositor would not pass
-  // our request on (weston serves only the newest offer it made, which is SDL's own data device's):
-  // only SDL's clipboard can read the text then.
-  enum class Result { Text, Empty, Refused };
-  Result read(std::string* utf8, size_t limit);
-  // Call as SDL is given `text` for the clipboard. SDL serves its own offers only from its event loop,
-  // which does not run while read() waits; until another client takes the clipboard, read() hands out
-  // this text itself.
+  // owner's pipe for at most 250 ms; the rest is never read. False on no text, on a text not finished in
+  // time, and on our own empty one.
+  bool read(std::string* utf8, size_t limit);
+  // Call as SDL is given `text` for the clipboard: until another client takes the clipboard, read()
+  // hands out this text itself (SDL would answer our own request only from its event loop).
   void copied(const std::string& text);
 
   struct State;
