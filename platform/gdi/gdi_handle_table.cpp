@@ -95,7 +95,7 @@ uint16_t add(Object object) {
 }
 
 Object* find(uint16_t handle) {
-  makeStock();
+  if (!stockMade) makeStock();
   if (handle >= kFirstShared) refreshShared(handle);
   return handle ? slots[handle].get() : nullptr;
 }
@@ -110,7 +110,7 @@ void install(uint16_t handle, std::unique_ptr<Object> object) {
 void erase(uint16_t handle) { slots[handle].reset(); }
 
 uint16_t stockHandle(int index) {
-  makeStock();
+  if (!stockMade) makeStock();
   return index >= 0 && index < kStockCount ? stockHandles[index] : 0;
 }
 

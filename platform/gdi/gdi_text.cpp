@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "fault_points.h"
 #include "font_table.h"
@@ -157,17 +158,23 @@ struct Clip {
   }
 };
 
-// Copies n pixels, for the short rows of a glyph's cell: a call of the C library's memcpy would cost more
-// than the few pixels themselves, so rows of 4 and more are 16-byte blocks, the last one overlapping.
-inline void copyShort(uint32_t* to, const uint32_t* from, int n) {
-  if (n >= 4) {
-    for (int i = 0; i + 4 < n; i += 4) std::memcpy(to + i, from + i, 16);
-    std::memcpy(to + n - 4, from + n - 4, 16);
-    return;
-  }
-  if (n > 0) to[0] = from[0];
-  if (n > 1) to[1] = from[1];
-  if (n > 2) to[2] = from[2];
+// Copies `rows` rows of W pixels, `pitch` pixels apart in `from` and `stride` apart in `to`. A glyph's cell
+// is a few pixels wide: with the width fixed, a row is a few moves laid out in line, where a call of the C
+// library's memcpy would cost more than the pixels themselves.
+template <size_t W>
+void copyRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitch, int rows) {
+  for (int row = 0; row < rows; ++row, to += stride, from += pitch) std::memcpy(to, from, W * sizeof *to);
+}
+using RowCopy = void (*)(uint32_t*, size_t, const uint32_t*, size_t, int);
+template <size_t... W>
+constexpr std::array<RowCopy, sizeof...(W)> rowCopies(std::index_sequence<W...>) {
+  return {&copyRows<W>...};
+}
+constexpr auto kRowCopies = rowCopies(std::make_index_sequence<33>{});   // widths 0 to 32
+
+void copyCellRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitch, int width, int rows) {
+  if (size_t(width) < kRowCopies.size()) return kRowCopies[size_t(width)](to, stride, from, pitch, rows);
+  for (int row = 0; row < rows; ++row, to += stride, from += pitch) std::memcpy(to, from, size_t(width) * sizeof *to);
 }
 
 // Opaque text as finished cells: each glyph's advance by the line's height in one font, one ink and one
@@ -326,18 +333,23 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     x += ox;
     int y = top + oy, baseline = y + tm.tmAscent;
     const bool opaque = dc->bkMode == OPAQUE;
+    // Whether ink remains to be drawn over the line: all of it for transparent text; for opaque text the
+    // glyphs without a cell and the underlines.
+    bool inkLeft = !opaque;
     if (opaque) {
-      // The line's cells, each glyph's from the cache where it has one, paper elsewhere; the ink of the
-      // glyphs without one follows, over all the cells.
+      // The line's cells, each glyph's from the cache where it has one, paper elsewhere.
       const int r0 = std::max(clip.top, y), r1 = std::min(clip.bottom, y + lineHeight);
+      const size_t stride = size_t(surface.width);
       int cx = x;
-      forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool) {
+      forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
+        const bool cached = CellCache::hasCell(*font, glyph);
+        inkLeft = inkLeft || underline || !cached;
         const int c0 = std::max(clip.left, cx), c1 = std::min(clip.right, cx + glyph.advance);
         if (c0 < c1 && r0 < r1) {
-          if (CellCache::hasCell(*font, glyph)) {
+          if (cached) {
             const uint32_t* cell = cache.cell(*font, glyph, ink, paper);
-            for (int row = r0; row < r1; ++row)
-              copyShort(&surface.at(c0, row), cell + (row - y) * glyph.advance + (c0 - cx), c1 - c0);
+            copyCellRows(&surface.at(c0, r0), stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
+                         size_t(glyph.advance), c1 - c0, r1 - r0);
           } else {
             for (int row = r0; row < r1; ++row) FillSpan(&surface.at(c0, row), c1 - c0, paper);
           }
@@ -347,12 +359,14 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       const int c0 = std::max(clip.left, x), c1 = std::min(clip.right, x + width);
       if (c0 < c1 && r0 < r1) clip.painted(c0, r0, c1, r1);
     }
-    forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
-      if (!opaque || !CellCache::hasCell(*font, glyph))
-        clip.glyph(surface, *font, glyph, x + glyph.left, baseline - glyph.top, ink);
-      if (underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
-      x += glyph.advance;
-    });
+    if (inkLeft) {
+      forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
+        if (!opaque || !CellCache::hasCell(*font, glyph))
+          clip.glyph(surface, *font, glyph, x + glyph.left, baseline - glyph.top, ink);
+        if (underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
+        x += glyph.advance;
+      });
+    }
     top += lineHeight;
   });
   if (clip.paintedRight > clip.paintedLeft)
