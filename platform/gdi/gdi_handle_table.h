@@ -34,6 +34,11 @@ uint16_t addObject(T value, bool stock = false) {
   }
 }
 
+// As add, for a new DC: copied into the record of a DC freed lately where one is kept, so that a window's
+// DC, got and released at every paint, costs no allocation and no move of a whole object. May throw
+// std::bad_alloc.
+uint16_t addDC(const DC& dc);
+
 // Whether no object has the handle in this instance's table.
 bool slotFree(uint16_t handle);
 // Puts `object` under `handle` in place of what the slot held.

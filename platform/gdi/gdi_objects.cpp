@@ -15,7 +15,12 @@ HDC newDC(DC dc) {
   dc.pen = stockHandle(BLACK_PEN);
   dc.font = stockHandle(SYSTEM_FONT);
   if (dc.memory) dc.bitmap = defaultBitmapHandle();
-  uint16_t handle = addObject(dc);
+  uint16_t handle = 0;
+  try {
+    handle = addDC(dc);
+  } catch (const std::bad_alloc&) {
+    return HDC();
+  }
   if (!handle) return HDC();
   for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) hold(held);
   return HDC(handle);
