@@ -109,23 +109,22 @@ uint16_t add(Object object) {
   return handle;
 }
 
-uint16_t addDC(const DC& dc) {
-  uint16_t handle = nextFreeHandle();
-  if (!handle) return 0;
-  Object* record = reuseSpareRecord(handle);
+DC* addDC(uint16_t* handle) {
+  *handle = nextFreeHandle();
+  if (!*handle) return nullptr;
+  Object* record = reuseSpareRecord(*handle);
   if (!record) {
-    slots[handle].reset(std::make_unique<Object>());
-    record = slots[handle].get();
+    slots[*handle].reset(std::make_unique<Object>());
+    record = slots[*handle].get();
   }
   record->stock = false;
   record->selections = 0;
-  // A kept record is a DC's: the DC is copied over the one it held.
+  // A kept record is a DC's: a default DC replaces the one it held.
   if (DC* held = std::get_if<DC>(&record->data)) {
-    *held = dc;
-  } else {
-    record->data = dc;
+    *held = DC{};
+    return held;
   }
-  return handle;
+  return &record->data.emplace<DC>();
 }
 
 Object* find(uint16_t handle) {

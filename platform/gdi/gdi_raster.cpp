@@ -165,7 +165,12 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   }
   drawHeldInversion();
   if (inversion) {
-    heldInversion = HeldInversion{true, hdc.value, area, op.flip};
+    // Field by field: a whole record built on the stack and copied would be read back before its
+    // narrow fields had reached it.
+    heldInversion.held = true;
+    heldInversion.dc = hdc.value;
+    heldInversion.area = area;
+    heldInversion.flip = op.flip;
     return TRUE;
   }
 
