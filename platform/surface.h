@@ -40,7 +40,7 @@ struct Surface {
       dirtyLeft = std::min(dirtyLeft, left), dirtyTop = std::min(dirtyTop, top);
       dirtyRight = std::max(dirtyRight, right), dirtyBottom = std::max(dirtyBottom, bottom);
     }
-    addDirtyArea(Area{left, top, right, bottom});
+    addDirtyArea(left, top, right, bottom);
   }
   bool hasDirty() const { return dirtyRight > dirtyLeft && dirtyBottom > dirtyTop; }
   void clearDirty() {
@@ -58,9 +58,11 @@ struct Surface {
   }
   static long long size(const Area& a) { return (long long)(a.right - a.left) * (a.bottom - a.top); }
 
-  // Joins `area` to an area it meets (and then whatever the joined area meets); with no such area and no
-  // room left, to the one it grows least.
-  void addDirtyArea(Area area) {
+  // Joins the area to an area it meets (and then whatever the joined area meets); with no such area and no
+  // room left, to the one it grows least. Its sides come one by one: an area passed whole is stored in two
+  // halves and read back at once, which the processor cannot forward.
+  void addDirtyArea(int left, int top, int right, int bottom) {
+    const Area area{left, top, right, bottom};
     int into = -1;
     for (int i = 0; i < dirtyAreaCount && into < 0; ++i)
       if (meet(dirtyAreas[size_t(i)], area)) into = i;

@@ -76,26 +76,59 @@ void makeStock() {
 
 }  // namespace
 
-uint16_t add(Object object) {
+namespace {
+
+// The next free handle of the instance's own, round-robin; 0 when there is none.
+uint16_t nextFreeHandle() {
   for (int tried = 0; tried < kFirstShared - 1; ++tried) {
     uint16_t handle = nextHandle;
     nextHandle = nextHandle == kFirstShared - 1 ? 1 : uint16_t(nextHandle + 1);
-    if (!slots[handle]) {
-      if (spareRecords.empty()) {
-        slots[handle].reset(std::make_unique<Object>(std::move(object)));
-      } else {
-        slots[handle].reset(std::move(spareRecords.back()));
-        spareRecords.pop_back();
-        *slots[handle] = std::move(object);
-      }
-      return handle;
-    }
+    if (!slots[handle]) return handle;
   }
   return 0;
 }
 
+// Puts a record freed lately under `handle`; nullptr when none is kept.
+Object* reuseSpareRecord(uint16_t handle) {
+  if (spareRecords.empty()) return nullptr;
+  slots[handle].reset(std::move(spareRecords.back()));
+  spareRecords.pop_back();
+  return slots[handle].get();
+}
+
+}  // namespace
+
+uint16_t add(Object object) {
+  uint16_t handle = nextFreeHandle();
+  if (!handle) return 0;
+  if (Object* record = reuseSpareRecord(handle)) {
+    *record = std::move(object);
+  } else {
+    slots[handle].reset(std::make_unique<Object>(std::move(object)));
+  }
+  return handle;
+}
+
+DC* addDC(uint16_t* handle) {
+  *handle = nextFreeHandle();
+  if (!*handle) return nullptr;
+  Object* record = reuseSpareRecord(*handle);
+  if (!record) {
+    slots[*handle].reset(std::make_unique<Object>());
+    record = slots[*handle].get();
+  }
+  record->stock = false;
+  record->selections = 0;
+  // A kept record is a DC's: a default DC replaces the one it held.
+  if (DC* held = std::get_if<DC>(&record->data)) {
+    *held = DC{};
+    return held;
+  }
+  return &record->data.emplace<DC>();
+}
+
 Object* find(uint16_t handle) {
-  makeStock();
+  if (!stockMade) makeStock();
   if (handle >= kFirstShared) refreshShared(handle);
   return handle ? slots[handle].get() : nullptr;
 }
@@ -110,7 +143,7 @@ void install(uint16_t handle, std::unique_ptr<Object> object) {
 void erase(uint16_t handle) { slots[handle].reset(); }
 
 uint16_t stockHandle(int index) {
-  makeStock();
+  if (!stockMade) makeStock();
   return index >= 0 && index < kStockCount ? stockHandles[index] : 0;
 }
 

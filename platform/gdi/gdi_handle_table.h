@@ -34,6 +34,12 @@ uint16_t addObject(T value, bool stock = false) {
   }
 }
 
+// As add, for a new DC with default attributes, in the record of a DC freed lately where one is kept, so
+// that a window's DC, got and released at every paint, costs no allocation and no move of a whole object:
+// the DC to fill in, its handle in *handle; nullptr (and 0) when the table is full. May throw
+// std::bad_alloc.
+DC* addDC(uint16_t* handle);
+
 // Whether no object has the handle in this instance's table.
 bool slotFree(uint16_t handle);
 // Puts `object` under `handle` in place of what the slot held.

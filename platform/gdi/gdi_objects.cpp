@@ -10,15 +10,26 @@
 namespace gdi {
 namespace {
 
-HDC newDC(DC dc) {
-  dc.brush = stockHandle(WHITE_BRUSH);
-  dc.pen = stockHandle(BLACK_PEN);
-  dc.font = stockHandle(SYSTEM_FONT);
-  if (dc.memory) dc.bitmap = defaultBitmapHandle();
-  uint16_t handle = addObject(dc);
-  if (!handle) return HDC();
-  for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) hold(held);
-  return HDC(handle);
+// A new DC with the default objects selected, written in place in its record (a DC built elsewhere and
+// copied in would be read back in wide pieces before its narrow fields had reached memory). The stock
+// objects come first: the first DC of a run makes them, and their handles precede its own. nullptr when
+// the table is full or memory is short.
+DC* newDC(bool memory, HDC* hdc) {
+  const uint16_t brush = stockHandle(WHITE_BRUSH), pen = stockHandle(BLACK_PEN), font = stockHandle(SYSTEM_FONT);
+  const uint16_t bitmap = memory ? defaultBitmapHandle() : 0;
+  uint16_t handle = 0;
+  DC* dc = nullptr;
+  try {
+    dc = addDC(&handle);
+  } catch (const std::bad_alloc&) {
+    dc = nullptr;
+  }
+  *hdc = dc ? HDC(handle) : HDC();
+  if (!dc) return nullptr;
+  dc->memory = memory;
+  dc->brush = brush, dc->pen = pen, dc->font = font, dc->bitmap = bitmap;
+  for (uint16_t held : {brush, pen, font, bitmap}) hold(held);
+  return dc;
 }
 
 // A bitmap's size must fit the 16-bit coordinates and stay within what a picture can sensibly hold.
@@ -40,12 +51,14 @@ using namespace gdi;
 // ---- Host side (gdi_internal.h) ---------------------------------------------------------------------
 
 HDC gdi::createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY) {
-  DC dc;
-  dc.surface = surface;
-  dc.originX = originX, dc.originY = originY;
-  dc.clip = clip;
-  dc.screenX = screenX, dc.screenY = screenY;
-  return newDC(dc);
+  HDC hdc;
+  if (DC* dc = newDC(false, &hdc)) {
+    dc->surface = surface;
+    dc->originX = originX, dc->originY = originY;
+    dc->clip = clip;
+    dc->screenX = screenX, dc->screenY = screenY;
+  }
+  return hdc;
 }
 
 void gdi::deleteSurfaceDC(HDC hdc) {
@@ -59,9 +72,9 @@ void gdi::deleteSurfaceDC(HDC hdc) {
 HDC CreateCompatibleDC(HDC hdc) {
   if (faults::Injected("CreateCompatibleDC")) return HDC();
   if (hdc && !findDC(hdc)) return HDC();
-  DC dc;
-  dc.memory = true;
-  return newDC(dc);
+  HDC made;
+  newDC(true, &made);
+  return made;
 }
 
 // Only memory DCs are deleted here; a DC on a window belongs to USER (ReleaseDC, EndPaint).

@@ -165,7 +165,12 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   }
   drawHeldInversion();
   if (inversion) {
-    heldInversion = HeldInversion{true, hdc.value, area, op.flip};
+    // Field by field: a whole record built on the stack and copied would be read back before its
+    // narrow fields had reached it.
+    heldInversion.held = true;
+    heldInversion.dc = hdc.value;
+    heldInversion.area = area;
+    heldInversion.flip = op.flip;
     return TRUE;
   }
 
@@ -225,17 +230,25 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   drawHeldInversion();
   Target target = targetOf(*dc);
   if (target.empty()) return TRUE;
-  PixelTile tile;
+  const Brush* brush = nullptr;
   if (rop == PATCOPY || rop == PATINVERT) {
-    auto* brush = findAs<Brush>(dc->brush);
+    brush = findAs<Brush>(dc->brush);
     if (!brush || brush->style == Brush::Null) return TRUE;
-    tile = brushTile(*dc, *brush, target);
   }
   Box box = clipped(target, x, y, x + width, y + height);
   if (box.empty()) return TRUE;
-  SpanPainter spans(tile, mode);
-  for (int row = box.top; row < box.bottom; ++row) spans.paint(*target.surface, row, box.left, box.right);
-  target.surface->markDirty(box.left, box.top, box.right, box.bottom);
+  Surface& surface = *target.surface;
+  // One colour that replaces every pixel (a solid brush copied, black, white): each row is one fill.
+  const SpanOp solid = SpanOpOf(mode, brush ? drawnPixel(target, brush->colour) : 0);
+  if ((!brush || brush->style == Brush::Solid) && solid.keep == 0) {
+    const uint32_t pixel = surface.monochrome ? nearestMono(solid.flip) : solid.flip;
+    for (int row = box.top; row < box.bottom; ++row)
+      FillSpan(&surface.at(box.left, row), box.right - box.left, pixel);
+  } else {
+    SpanPainter spans(brush ? brushTile(*dc, *brush, target) : PixelTile{}, mode);
+    for (int row = box.top; row < box.bottom; ++row) spans.paint(surface, row, box.left, box.right);
+  }
+  surface.markDirty(box.left, box.top, box.right, box.bottom);
   return TRUE;
 }
 

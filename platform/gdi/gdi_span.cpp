@@ -33,16 +33,6 @@ void ApplyMono(uint32_t* p, int n, SpanOp op) {
 
 }  // namespace
 
-// The C library's 32-bit wmemset where wchar_t is 32 bits (Linux, WebAssembly): it stores as wide as the
-// processor allows, as memset does, where the compiler's loop keeps to the baseline's.
-void FillSpan(uint32_t* p, int n, uint32_t value) {
-  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
-    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
-  } else {
-    std::fill_n(p, n, value);
-  }
-}
-
 SpanOp SpanOpOf(int mode, uint32_t pen) {
   uint32_t onBlack = Mix(mode, pen, 0), onWhite = Mix(mode, pen, 0xFFFFFF);
   return SpanOp{onBlack ^ onWhite, onBlack};

@@ -4,8 +4,10 @@
 #ifndef TALLIX_PLATFORM_GDI_SPAN_H
 #define TALLIX_PLATFORM_GDI_SPAN_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cwchar>
 
 #include "gdi/gdi_state.h"
 
@@ -39,8 +41,16 @@ class SpanPainter {
   int phaseX_ = 0, phaseY_ = 0;
 };
 
-// Sets `n` pixels to `value`, at the speed of a memset.
-void FillSpan(uint32_t* p, int n, uint32_t value);
+// Sets `n` pixels to `value`, at the speed of a memset: the C library's 32-bit wmemset where wchar_t is 32
+// bits (Linux, WebAssembly), which stores as wide as the processor allows, as memset does, where the
+// compiler's loop keeps to the baseline's. In line, so that a fill of many short rows makes one call a row.
+inline void FillSpan(uint32_t* p, int n, uint32_t value) {
+  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), size_t(n));
+  } else {
+    std::fill_n(p, n, value);
+  }
+}
 
 // How one row of a copy turns source pixels into destination pixels.
 enum class CopyKind {

@@ -1,8 +1,10 @@
 // Text: the two stock bitmap fonts (glyph tables made when the program is built, from Debian's PCF files;
 // see platform/fonts/), GetTextMetrics and DrawText.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "fault_points.h"
 #include "font_table.h"
@@ -156,6 +158,87 @@ struct Clip {
   }
 };
 
+// Copies `rows` rows of W pixels, `pitch` pixels apart in `from` and `stride` apart in `to`. A glyph's cell
+// is a few pixels wide: with the width fixed, a row is a few moves laid out in line, where a call of the C
+// library's memcpy would cost more than the pixels themselves.
+template <size_t W>
+void copyRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitch, int rows) {
+  for (int row = 0; row < rows; ++row, to += stride, from += pitch) std::memcpy(to, from, W * sizeof *to);
+}
+using RowCopy = void (*)(uint32_t*, size_t, const uint32_t*, size_t, int);
+template <size_t... W>
+constexpr std::array<RowCopy, sizeof...(W)> rowCopies(std::index_sequence<W...>) {
+  return {&copyRows<W>...};
+}
+constexpr auto kRowCopies = rowCopies(std::make_index_sequence<33>{});   // widths 0 to 32
+
+void copyCellRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitch, int width, int rows) {
+  if (size_t(width) < kRowCopies.size()) return kRowCopies[size_t(width)](to, stride, from, pitch, rows);
+  for (int row = 0; row < rows; ++row, to += stride, from += pitch) std::memcpy(to, from, size_t(width) * sizeof *to);
+}
+
+// Opaque text as finished cells: each glyph's advance by the line's height in one font, one ink and one
+// paper, paper with the glyph's bits in ink, so that drawing the glyph is a copy of its cell's rows. Only
+// a glyph whose bits lie within its cell has one (its neighbours' cells would cover what it spills). The
+// cells are made as their glyphs are first drawn; another font or pair of colours starts the cache
+// afresh, and so does a glyph for which there is no room left.
+class CellCache {
+ public:
+  // Whether glyph g of the font has a cell: its bits lie within it, and it is not too large.
+  static bool hasCell(const Font& font, const Glyph& g) {
+    const int height = font.metrics.tmHeight, top = font.metrics.tmAscent - g.top;
+    return g.left >= 0 && g.left + g.width <= g.advance && top >= 0 && top + g.height <= height &&
+           size_t(g.advance) * size_t(height) <= kPixels;
+  }
+
+  // The cell of glyph g of the font (advance x tmHeight pixels, row by row); g must have one.
+  const uint32_t* cell(const Font& font, const Glyph& g, uint32_t ink, uint32_t paper) {
+    if (&font != font_ || ink != ink_ || paper != paper_) {
+      font_ = &font, ink_ = ink, paper_ = paper;
+      clear();
+    }
+    const auto index = size_t(&g - font.table->glyphs);
+    if (at_[index] == kNone) make(g, index);
+    return pixels_.data() + at_[index];
+  }
+
+ private:
+  static constexpr size_t kPixels = 8192;   // 32 KB: the digits and letters of a panel's texts
+  static constexpr uint16_t kNone = 0xFFFF;
+  static_assert(kPixels < kNone);
+
+  void clear() {
+    at_.fill(kNone);
+    used_ = 0;
+  }
+
+  void make(const Glyph& g, size_t index) {
+    const int top = font_->metrics.tmAscent - g.top;
+    const size_t size = size_t(g.advance) * size_t(font_->metrics.tmHeight);
+    if (used_ + size > kPixels) clear();
+    uint32_t* cell = pixels_.data() + used_;
+    std::fill_n(cell, size, paper_);
+    for (int row = 0; row < g.height; ++row) {
+      const uint8_t* bits = &font_->table->bits[g.offset + size_t(row) * size_t(g.pitch)];
+      for (int column = 0; column < g.width; ++column)
+        if (bits[column >> 3] >> (7 - (column & 7)) & 1) cell[(top + row) * g.advance + g.left + column] = ink_;
+    }
+    at_[index] = uint16_t(used_);
+    used_ += size;
+  }
+
+  const Font* font_ = nullptr;
+  uint32_t ink_ = 0, paper_ = 0;
+  std::array<uint16_t, 256> at_{};   // where each glyph's cell starts in pixels_, or kNone
+  size_t used_ = 0;
+  std::array<uint32_t, kPixels> pixels_;
+};
+
+CellCache& cellCache() {
+  static CellCache cache;   // static storage: its pages are the system's only once cells are made
+  return cache;
+}
+
 }  // namespace
 
 const Font* systemFont() {
@@ -237,6 +320,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   }
   Surface& surface = *target.surface;
   uint32_t ink = drawnPixel(target, dc->textColour), paper = drawnPixel(target, dc->bkColour);
+  CellCache& cache = cellCache();
 
   forEachLine(bytes, length, single, [&](int start, int n) {
     int width = widthOf(*font, bytes + start, n, prefix);
@@ -248,12 +332,41 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
     }
     x += ox;
     int y = top + oy, baseline = y + tm.tmAscent;
-    if (dc->bkMode == OPAQUE) clip.fill(surface, x, y, x + width, y + lineHeight, paper);
-    forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
-      clip.glyph(surface, *font, glyph, x + glyph.left, baseline - glyph.top, ink);
-      if (underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
-      x += glyph.advance;
-    });
+    const bool opaque = dc->bkMode == OPAQUE;
+    // Whether ink remains to be drawn over the line: all of it for transparent text; for opaque text the
+    // glyphs without a cell and the underlines.
+    bool inkLeft = !opaque;
+    if (opaque) {
+      // The line's cells, each glyph's from the cache where it has one, paper elsewhere.
+      const int r0 = std::max(clip.top, y), r1 = std::min(clip.bottom, y + lineHeight);
+      const size_t stride = size_t(surface.width);
+      int cx = x;
+      forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
+        const bool cached = CellCache::hasCell(*font, glyph);
+        inkLeft = inkLeft || underline || !cached;
+        const int c0 = std::max(clip.left, cx), c1 = std::min(clip.right, cx + glyph.advance);
+        if (c0 < c1 && r0 < r1) {
+          if (cached) {
+            const uint32_t* cell = cache.cell(*font, glyph, ink, paper);
+            copyCellRows(&surface.at(c0, r0), stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
+                         size_t(glyph.advance), c1 - c0, r1 - r0);
+          } else {
+            for (int row = r0; row < r1; ++row) FillSpan(&surface.at(c0, row), c1 - c0, paper);
+          }
+        }
+        cx += glyph.advance;
+      });
+      const int c0 = std::max(clip.left, x), c1 = std::min(clip.right, x + width);
+      if (c0 < c1 && r0 < r1) clip.painted(c0, r0, c1, r1);
+    }
+    if (inkLeft) {
+      forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
+        if (!opaque || !CellCache::hasCell(*font, glyph))
+          clip.glyph(surface, *font, glyph, x + glyph.left, baseline - glyph.top, ink);
+        if (underline) clip.fill(surface, x, baseline + 1, x + glyph.advance, baseline + 2, ink);
+        x += glyph.advance;
+      });
+    }
     top += lineHeight;
   });
   if (clip.paintedRight > clip.paintedLeft)

@@ -32,7 +32,7 @@ struct Queue {
   bool inputEnded = false;
 };
 
-Queue& theQueue() {
+inline Queue& theQueue() {
   static Queue queue;
   return queue;
 }

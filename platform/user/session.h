@@ -16,7 +16,11 @@ struct Session {
   bool started = false;
 };
 
-Session& currentSession();
+// In line: every call of USER asks for it, often more than once.
+inline Session& currentSession() {
+  static Session session;
+  return session;
+}
 inline bool started() { return currentSession().started; }
 inline Backend* currentBackend() { return currentSession().backend; }
 

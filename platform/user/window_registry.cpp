@@ -20,11 +20,6 @@ void freeWindowDCs(Window& w) {
 
 }  // namespace
 
-WindowRegistry& windowRegistry() {
-  static WindowRegistry registry;
-  return registry;
-}
-
 Window* findWindowRecord(HWND hwnd) { return started() ? windowRegistry().windows.find(hwnd.value) : nullptr; }
 
 Window* findByNative(BackendWindow native) {

@@ -69,7 +69,11 @@ struct WindowRegistry {
   std::vector<HWND> zOrder;   // creation order of the live windows: the last is the topmost
 };
 
-WindowRegistry& windowRegistry();
+// In line, as every window lookup asks for it.
+inline WindowRegistry& windowRegistry() {
+  static WindowRegistry registry;
+  return registry;
+}
 
 Window* findWindowRecord(HWND hwnd);   // live windows only
 Window* findByNative(BackendWindow native);

@@ -166,6 +166,85 @@ TEST_F(TextTest, PrefixUnderlinesAndEscapes) {
   EXPECT_EQ(WidthOf("a&", 0), WidthOf("a"));
 }
 
+// Opaque text is its cells in the background colour with the glyphs' ink over them, whatever was drawn
+// before it: the same pixels and dirty area as a fill of each line's cells followed by the same text drawn
+// transparently. The cases follow each other in one run, in other colours and fonts, with glyphs that
+// spill out of their cells (the OEM font's box drawing), underlines, a rectangle that cuts the cells, a
+// monochrome picture, and every glyph of both fonts.
+TEST_F(GdiTest, OpaqueTextIsItsCellsThenTheInk) {
+  struct Case {
+    int font;
+    COLORREF ink, paper;
+    std::string text;
+    RECT rect;
+    UINT format;
+    bool mono;
+  };
+  std::string everyByte;   // ten glyphs a line
+  for (int i = 1; i < 256; ++i) everyByte += (i == '\n' || i == '\r' ? 'x' : char(i)) + std::string(i % 10 ? "" : "\n");
+  const Case cases[] = {
+      {SYSTEM_FONT, RGB(0, 0, 0), RGB(255, 255, 255), "0.0000", {3, 2, 90, 34}, DT_LEFT | kSingle, false},
+      {SYSTEM_FONT, RGB(255, 255, 255), RGB(0, 0, 0), "0.0000", {3, 2, 90, 34}, DT_LEFT | kSingle, false},
+      {SYSTEM_FONT, RGB(0, 0, 0), RGB(255, 255, 255), "-1.5E+07", {5, 4, 40, 14}, DT_RIGHT | kSingle, false},
+      {SYSTEM_FONT, RGB(0, 0, 0), RGB(192, 192, 192), "-1.5E+07", {5, 4, 60, 24}, DT_RIGHT | kSingle, false},
+      {OEM_FIXED_FONT, RGB(0, 0, 0), RGB(255, 255, 255), "\xC4\xC5\xDB\xB3\xCD-\n\xC4\xC4", {0, 0, 90, 40},
+       DT_CENTER | DT_NOPREFIX, false},
+      {OEM_FIXED_FONT, RGB(255, 0, 0), RGB(0, 0, 255), "&Edit &&\n&Help", {1, 1, 90, 30}, DT_LEFT, false},
+      {SYSTEM_FONT, RGB(200, 0, 0), RGB(240, 240, 0), "&File", {2, 3, 90, 30}, DT_LEFT | DT_SINGLELINE, true},
+      {SYSTEM_FONT, RGB(0, 0, 0), RGB(255, 255, 255), everyByte, {0, 0, 120, 420}, DT_LEFT | DT_NOPREFIX, false},
+      {OEM_FIXED_FONT, RGB(0, 0, 0), RGB(255, 255, 255), everyByte, {0, 0, 120, 420}, DT_LEFT | DT_NOPREFIX, false},
+      {SYSTEM_FONT, RGB(0, 0, 0), RGB(255, 255, 255), everyByte, {0, 0, 120, 420}, DT_LEFT | DT_NOPREFIX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Surface opaque(128, 420, c.mono ? kWhite : kGrey);
+    opaque.monochrome = c.mono;
+    Surface layered = opaque;
+    HDC one = surfaceDC(opaque), other = surfaceDC(layered);
+    for (HDC dc : {one, other}) {
+      SelectObject(dc, GetStockObject(c.font));
+      SetTextColor(dc, c.ink);
+      SetBkColor(dc, c.paper);
+    }
+    RECT rect = c.rect;
+    DrawText(one, c.text.c_str(), -1, &rect, c.format);
+
+    HBRUSH paper = CreateSolidBrush(c.paper);
+    SelectObject(other, paper);
+    TEXTMETRIC tm;
+    GetTextMetrics(other, &tm);
+    const bool single = c.format & DT_SINGLELINE;
+    int top = single && (c.format & DT_VCENTER) ? c.rect.top + (c.rect.bottom - c.rect.top - tm.tmHeight) / 2
+                                                 : c.rect.top;
+    for (size_t start = 0; start <= c.text.size(); top += tm.tmHeight) {
+      size_t end = single ? c.text.size() : std::min(c.text.find('\n', start), c.text.size());
+      RECT line{0, 0, 0, 0};
+      DrawText(other, c.text.c_str() + start, int(end - start), &line,
+               (c.format & DT_NOPREFIX) | DT_CALCRECT | DT_SINGLELINE);
+      int left = c.rect.left;
+      if (c.format & DT_CENTER) left += (c.rect.right - c.rect.left - line.right) / 2;
+      if (c.format & DT_RIGHT) left = c.rect.right - line.right;
+      RECT cells{int16_t(std::max<int>(left, c.rect.left)), int16_t(std::max<int>(top, c.rect.top)),
+                 int16_t(std::min<int>(left + line.right, c.rect.right)),
+                 int16_t(std::min<int>(top + tm.tmHeight, c.rect.bottom))};
+      if (cells.right > cells.left && cells.bottom > cells.top)
+        PatBlt(other, cells.left, cells.top, cells.right - cells.left, cells.bottom - cells.top, PATCOPY);
+      start = end + 1;
+    }
+    SetBkMode(other, TRANSPARENT);
+    rect = c.rect;
+    DrawText(other, c.text.c_str(), -1, &rect, c.format);
+    SelectObject(other, GetStockObject(WHITE_BRUSH));
+    DeleteObject(paper);
+
+    EXPECT_TRUE(opaque.pixels == layered.pixels);
+    EXPECT_EQ(Box({opaque.dirtyLeft, opaque.dirtyTop, opaque.dirtyRight, opaque.dirtyBottom}),
+              Box({layered.dirtyLeft, layered.dirtyTop, layered.dirtyRight, layered.dirtyBottom}));
+    gdi::deleteSurfaceDC(one);
+    gdi::deleteSurfaceDC(other);
+  }
+}
+
 // Draws byte `code` alone and returns the picture; empty when nothing was drawn.
 std::string GlyphPicture(HGDIOBJ font, unsigned char code) {
   Surface surface(16, 16, kWhite);
