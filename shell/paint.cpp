@@ -65,8 +65,9 @@ void BuildKeyFaces() {
 namespace {
 
 // The whole keypad, background, faces, labels and the panel's frame, as it looks with each label table:
-// drawn once at the first paint, so that a repaint (the f key changes every label) is one copy. Without
-// them (no memory for the bitmaps) the keypad is drawn piece by piece each time, to the same pixels.
+// drawn at the first paint that shows that table, so that a repaint (the f key changes every label) is
+// one copy, and a run that never presses f never holds the shifted one. Without them (no memory for the
+// bitmaps) the keypad is drawn piece by piece each time, to the same pixels.
 HDC KeypadDC;
 HBITMAP KeypadPictures[2];   // with NormalLabels, with ShiftedLabels
 // The two pictures differ only in the labels' lines of text: one band across the keypad per row of keys,
@@ -113,24 +114,25 @@ void FillKeypadBackground(HDC hdc, POINT origin) {
   PatBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), PATCOPY);
 }
 
-// hdc: the window's DC, which the pictures are made compatible with.
-void BuildKeypadPictures(HDC hdc) {
-  KeypadDC = CreateCompatibleDC(hdc);
-  for (HBITMAP& picture : KeypadPictures) picture = CreateCompatibleBitmap(hdc, KeypadWidth(), KeypadHeight());
-  if (!KeypadDC || !KeypadPictures[0] || !KeypadPictures[1]) {
-    FreeKeypadPictures();
-    return;
-  }
-  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[0]);
+// The picture for one label table (1: shifted) in KeypadPictures; false without memory for it. hdc: the
+// window's DC, which the pictures are made compatible with.
+bool BuildKeypadPicture(HDC hdc, int table) {
+  HBITMAP& picture = KeypadPictures[table];
+  picture = CreateCompatibleBitmap(hdc, KeypadWidth(), KeypadHeight());
+  if (!picture) return false;
+  HGDIOBJ kept = SelectObject(KeypadDC, picture);
   // A memory DC's device (0, 0) is its screen (0, 0): the brush origin in client coordinates gives the
   // pattern the phase the window's own paint gives it.
   FillKeypadBackground(KeypadDC, BrushOrigin());
-  DrawKeys(KeypadDC, NormalLabels);
-  SelectObject(KeypadDC, KeypadPictures[1]);
-  FillKeypadBackground(KeypadDC, BrushOrigin());
-  DrawKeys(KeypadDC, ShiftedLabels);
+  DrawKeys(KeypadDC, table ? ShiftedLabels : NormalLabels);
   SelectObject(KeypadDC, kept);
+  return true;
+}
 
+// The DC the pictures are drawn into, and where the label bands lie in them.
+void BuildKeypadDC(HDC hdc) {
+  KeypadDC = CreateCompatibleDC(hdc);
+  if (!KeypadDC) return;
   // Each label is one line of the font's full height, centred in its key as DrawText centres it.
   HGDIOBJ keptFont = SelectObject(KeypadDC, GetStockObject(OEM_FIXED_FONT));
   TEXTMETRIC metrics;
@@ -144,19 +146,28 @@ void BuildKeypadPictures(HDC hdc) {
   LabelBands[6] = band(EnterRect());
 }
 
-void PrepareKeypad(HDC hdc) {
-  if (!FacesPending) return;
-  BuildKeyFaces();
-  BuildKeypadPictures(hdc);
-  FacesPending = 0;
+// Makes what showing the keypad with the current label table needs: the key faces, and its picture.
+// False when there is no picture to copy (and there is none for either table from then on).
+bool PrepareKeypad(HDC hdc) {
+  if (FacesPending) {
+    BuildKeyFaces();
+    BuildKeypadDC(hdc);
+    FacesPending = 0;
+  }
+  if (!KeypadDC) return false;
+  const int table = ShiftFlag != 0 ? 1 : 0;
+  if (!KeypadPictures[table] && !BuildKeypadPicture(hdc, table)) {
+    FreeKeypadPictures();
+    return false;
+  }
+  return true;
 }
 
 // Copies `areas` of the keypad's picture for the current label table; without the pictures, draws the
 // keys (their faces and labels) over what the window shows.
 void ShowKeypad(HDC hdc, const RECT* areas, int count) {
-  PrepareKeypad(hdc);
   const bool shifted = ShiftFlag != 0;
-  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  if (!PrepareKeypad(hdc)) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
   HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
   for (const RECT* area = areas; area < areas + count; ++area) {
     BitBlt(hdc, area->left, area->top, area->right - area->left, area->bottom - area->top, KeypadDC,
@@ -177,8 +188,7 @@ void FreeKeypadPictures() {
 }
 
 void PaintWindow(HWND hwnd, HDC hdc) {
-  PrepareKeypad(hdc);
-  if (!KeypadDC) {
+  if (!PrepareKeypad(hdc)) {
     // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
     // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
     POINT origin = BrushOrigin();
