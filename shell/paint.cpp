@@ -65,9 +65,9 @@ void BuildKeyFaces() {
 namespace {
 
 // The whole keypad, background, faces, labels and the panel's frame, as it looks with each label table:
-// drawn at the first paint that shows that table, so that a repaint (the f key changes every label) is
-// one copy, and a run that never presses f never holds the shifted one. Without them (no memory for the
-// bitmaps) the keypad is drawn piece by piece each time, to the same pixels.
+// drawn when the labels first change to that table, so that a repaint of the labels (the f key changes
+// every one) is one copy. Until then, and without them (no memory for the bitmaps), the keypad is drawn
+// piece by piece, to the same pixels: a run that never presses f holds neither picture.
 HDC KeypadDC;
 HBITMAP KeypadPictures[2];   // with NormalLabels, with ShiftedLabels
 // The two pictures differ only in the labels' lines of text: one band across the keypad per row of keys,
@@ -146,9 +146,10 @@ void BuildKeypadDC(HDC hdc) {
   LabelBands[6] = band(EnterRect());
 }
 
-// Makes what showing the keypad with the current label table needs: the key faces, and its picture.
-// False when there is no picture to copy (and there is none for either table from then on).
-bool PrepareKeypad(HDC hdc) {
+// Makes what showing the keypad with the current label table needs: the key faces, and with `draw` its
+// picture if there is none yet. False when there is no picture to copy (after a picture could not be
+// made, there is none for either table from then on).
+bool PrepareKeypad(HDC hdc, bool draw) {
   if (FacesPending) {
     BuildKeyFaces();
     BuildKeypadDC(hdc);
@@ -156,18 +157,17 @@ bool PrepareKeypad(HDC hdc) {
   }
   if (!KeypadDC) return false;
   const int table = ShiftFlag != 0 ? 1 : 0;
-  if (!KeypadPictures[table] && !BuildKeypadPicture(hdc, table)) {
-    FreeKeypadPictures();
-    return false;
-  }
-  return true;
+  if (KeypadPictures[table]) return true;
+  if (draw && BuildKeypadPicture(hdc, table)) return true;
+  if (draw) FreeKeypadPictures();
+  return false;
 }
 
-// Copies `areas` of the keypad's picture for the current label table; without the pictures, draws the
-// keys (their faces and labels) over what the window shows.
-void ShowKeypad(HDC hdc, const RECT* areas, int count) {
+// Copies `areas` of the keypad's picture for the current label table (drawn first with `draw`); without
+// the picture, draws the keys (their faces and labels) over what the window shows.
+void ShowKeypad(HDC hdc, const RECT* areas, int count, bool draw) {
   const bool shifted = ShiftFlag != 0;
-  if (!PrepareKeypad(hdc)) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  if (!PrepareKeypad(hdc, draw)) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
   HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
   for (const RECT* area = areas; area < areas + count; ++area) {
     BitBlt(hdc, area->left, area->top, area->right - area->left, area->bottom - area->top, KeypadDC,
@@ -188,7 +188,7 @@ void FreeKeypadPictures() {
 }
 
 void PaintWindow(HWND hwnd, HDC hdc) {
-  if (!PrepareKeypad(hdc)) {
+  if (!PrepareKeypad(hdc, false)) {
     // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
     // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
     POINT origin = BrushOrigin();
@@ -201,10 +201,10 @@ void PaintWindow(HWND hwnd, HDC hdc) {
 void PaintKeypad(HDC hdc) {
   // The picture holds the background between the keys too, the same pixels the window has there.
   const RECT whole{0, 0, KeypadWidth(), KeypadHeight()};
-  ShowKeypad(hdc, &whole, 1);
+  ShowKeypad(hdc, &whole, 1, false);
 }
 
-void PaintKeyLabels(HDC hdc) { ShowKeypad(hdc, LabelBands, LabelBandCount); }
+void PaintKeyLabels(HDC hdc) { ShowKeypad(hdc, LabelBands, LabelBandCount, true); }
 
 void PaintDisplay(HWND hwnd) {
   HDC hdc = GetDC(hwnd);
