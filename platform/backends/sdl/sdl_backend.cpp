@@ -130,8 +130,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   state->waiter = std::make_unique<SdlWaiter>();
   const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (x11) state->clipboard = X11Clipboard::open();
-  if (state->clipboard) state->waiter->watch(state->clipboard->descriptor(), kClipboardFd, true);
+  state->clipboardPending = x11;
 #endif
   if (x11) ReportX11Events();
   state->waiter->watch(QuitSignalDescriptor(), kQuitSignalFd, true);

@@ -53,7 +53,12 @@ struct SdlBackend::State {
   // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
   std::unique_ptr<SdlWaiter> waiter;
 #ifdef TALLIX_SDL_WITH_XLIB
-  std::unique_ptr<X11Clipboard> clipboard;   // on X11; elsewhere SDL's clipboard serves
+  // On X11, on a connection of its own that the first Copy or Paste opens (x11Clipboard): a run that
+  // uses neither holds no second connection. Null elsewhere, and where it could not connect: SDL's
+  // clipboard serves.
+  std::unique_ptr<X11Clipboard> clipboard;
+  bool clipboardPending = false;   // on X11, until the first Copy or Paste
+  X11Clipboard* x11Clipboard();
 #endif
   // Paste on Wayland, through the first window shown; Copy goes through SDL's clipboard.
   std::unique_ptr<WaylandClipboard> waylandClipboard;
