@@ -97,17 +97,14 @@ unsigned long DestroyedX11Window(const SDL_SysWMmsg* message) {
   return 0;
 }
 
-float DesktopDpi() {
+float DesktopDpi(SDL_Window* window) {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (OnX11()) {
-    // A connection of our own: SDL hands out its display only through a window, and this runs before
-    // the first one exists.
-    if (Display* x = XOpenDisplay(nullptr)) {
-      float dpi = XftDpi(XResourceManagerString(x));
-      XCloseDisplay(x);
-      if (dpi > 0) return dpi;
-    }
-  }
+  // SDL's own connection, which SDL hands out only through a window.
+  SDL_SysWMinfo info;
+  if (X11Info(window, &info))
+    if (float dpi = XftDpi(XResourceManagerString(info.info.x11.display)); dpi > 0) return dpi;
+#else
+  (void)window;
 #endif
   float dpi = 0;
   if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 0;

@@ -12,8 +12,8 @@
 
 // Dots per inch: the X desktop's own setting (Xft.dpi) when it has one, since that is what every other
 // program on it draws for; else the first screen's physical density as SDL measures it; 0 when unknown.
-// Call after SDL's video is up.
-float DesktopDpi();
+// `window`: any window of SDL's, through which its connection to the X display is reached.
+float DesktopDpi(SDL_Window* window);
 
 // Tells the window manager that the (not yet shown) window is a modal dialog of the window it is
 // transient for, so that it is placed, decorated and stacked as one. SDL2 marks every window "normal".
