@@ -30,6 +30,11 @@ struct NativeWindow {
   bool gone = false;       // destroyed by another program: nothing to draw on any more
   // Where SDL has no framebuffer for the screen's visual, the picture drawn through Xlib instead.
   std::unique_ptr<X11Framebuffer> xlib;
+  // At scale 1 on an X screen of the picture's own pixels: the platform's picture shown from where it
+  // lies, the last one presented (null before the first present), with no framebuffer at all.
+  std::unique_ptr<X11DirectPicture> direct;
+  const uint32_t* presented = nullptr;
+  int presentedStride = 0;
 };
 
 struct SdlBackend::State {

@@ -75,4 +75,28 @@ class X11Framebuffer {
   std::unique_ptr<State> state_;
 };
 
+// A window's picture shown through Xlib straight from the program's memory, where the screen's pixels
+// are the picture's own: 32 bits a pixel, 8 bits a channel in 0x00RRGGBB (TrueColor or DirectColor),
+// which is what X servers of 24-bit depth use. The backend then keeps no copy of the picture at all.
+class X11DirectPicture {
+ public:
+  // Null when the window is no X11 window, its visual is of another kind, or Xlib is missing.
+  static std::unique_ptr<X11DirectPicture> open(SDL_Window* window);
+  ~X11DirectPicture();
+  X11DirectPicture(const X11DirectPicture&) = delete;
+  X11DirectPicture& operator=(const X11DirectPicture&) = delete;
+
+  // Shows the area (x, y, w, h) of the picture of `rows` rows at `pixels` (0x00RRGGBB, `stride` pixels a
+  // row), at the same place in the window.
+  void show(const uint32_t* pixels, int stride, int rows, int x, int y, int w, int h);
+  // Fills the area with one colour (0x00RRGGBB).
+  void fill(uint32_t rgb, int x, int y, int w, int h);
+
+  struct State;
+
+ private:
+  explicit X11DirectPicture(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
 #endif  // TALLIX_SDL_X11_H
