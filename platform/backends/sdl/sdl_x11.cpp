@@ -232,14 +232,24 @@ struct X11Framebuffer::State {
   }
 };
 
-std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window* window) {
+namespace {
+
+// The X display and window behind an SDL window, and the window's attributes (its visual among them);
+// false when it is no X11 window.
+bool X11WindowAttributes(SDL_Window* window, Display** x, Window* xWindow, XWindowAttributes* attributes) {
   SDL_SysWMinfo info;
-  if (!X11Info(window, &info)) return nullptr;
+  if (!X11Info(window, &info)) return false;
+  *x = info.info.x11.display;
+  *xWindow = info.info.x11.window;
+  return XGetWindowAttributes(*x, *xWindow, attributes) && attributes->visual != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window* window) {
   auto state = std::make_unique<State>();
-  state->x = info.info.x11.display;
-  state->window = info.info.x11.window;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(state->x, state->window, &attributes) || attributes.visual == nullptr) return nullptr;
+  if (!X11WindowAttributes(window, &state->x, &state->window, &attributes)) return nullptr;
   state->colormap = attributes.colormap;
   Visual* visual = attributes.visual;
   state->byMasks = visual->c_class == TrueColor || visual->c_class == DirectColor;
@@ -295,13 +305,9 @@ struct X11DirectPicture::State {
 };
 
 std::unique_ptr<X11DirectPicture> X11DirectPicture::open(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  if (!X11Info(window, &info)) return nullptr;
   auto state = std::make_unique<State>();
-  state->x = info.info.x11.display;
-  state->window = info.info.x11.window;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(state->x, state->window, &attributes) || attributes.visual == nullptr) return nullptr;
+  if (!X11WindowAttributes(window, &state->x, &state->window, &attributes)) return nullptr;
   const Visual* visual = attributes.visual;
   // DirectColor too, whose pixels SDL's own framebuffer also writes by the masks.
   if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
