@@ -82,10 +82,11 @@ struct SdlBackend::State {
   }
 
   // Copies the area (x, y, w, h) of a picture, in program pixels (`pixels` at its (0, 0), `stride` pixels
-  // a row), to the window's framebuffer as scale × scale blocks and shows it. The framebuffer is all the
-  // backend keeps of a window: an exposed window is shown again from it, and drawn again by the program.
+  // a row), to the window's framebuffer as scale × scale blocks and shows it. The framebuffer (or, for a
+  // `direct` window, the platform's picture) is what an exposed window is shown again from at once,
+  // before the program draws it again.
   void show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h);
-  // Shows the whole framebuffer again, as it was last drawn.
+  // Shows the whole picture again, as it was last presented (white before the first present).
   void showAll(NativeWindow& window);
 
   SDL_Cursor* cursorFor(const BackendImage& image);

@@ -1,5 +1,6 @@
 // The backend's windows: making, showing and placing them, and their pictures shown through each window's
-// framebuffer at the scale, which the first main window fixes to what fits the screen.
+// framebuffer at the scale, which the first main window fixes to what fits the screen (or, at scale 1 on
+// a screen of the picture's own pixels, put on the window from the platform's picture).
 #include <SDL.h>
 
 #include <algorithm>
