@@ -65,8 +65,9 @@ void BuildKeyFaces() {
 namespace {
 
 // The whole keypad, background, faces, labels and the panel's frame, as it looks with each label table:
-// drawn once at the first paint, so that a repaint (the f key changes every label) is one copy. Without
-// them (no memory for the bitmaps) the keypad is drawn piece by piece each time, to the same pixels.
+// drawn when the labels first change to that table, so that a repaint of the labels (the f key changes
+// every one) is one copy. Until then, and without them (no memory for the bitmaps), the keypad is drawn
+// piece by piece, to the same pixels: a run that never presses f holds neither picture.
 HDC KeypadDC;
 HBITMAP KeypadPictures[2];   // with NormalLabels, with ShiftedLabels
 // The two pictures differ only in the labels' lines of text: one band across the keypad per row of keys,
@@ -113,24 +114,25 @@ void FillKeypadBackground(HDC hdc, POINT origin) {
   PatBlt(hdc, 0, 0, KeypadWidth(), KeypadHeight(), PATCOPY);
 }
 
-// hdc: the window's DC, which the pictures are made compatible with.
-void BuildKeypadPictures(HDC hdc) {
-  KeypadDC = CreateCompatibleDC(hdc);
-  for (HBITMAP& picture : KeypadPictures) picture = CreateCompatibleBitmap(hdc, KeypadWidth(), KeypadHeight());
-  if (!KeypadDC || !KeypadPictures[0] || !KeypadPictures[1]) {
-    FreeKeypadPictures();
-    return;
-  }
-  HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[0]);
+// The picture for one label table (1: shifted) in KeypadPictures; false without memory for it. hdc: the
+// window's DC, which the pictures are made compatible with.
+bool BuildKeypadPicture(HDC hdc, int table) {
+  HBITMAP& picture = KeypadPictures[table];
+  picture = CreateCompatibleBitmap(hdc, KeypadWidth(), KeypadHeight());
+  if (!picture) return false;
+  HGDIOBJ kept = SelectObject(KeypadDC, picture);
   // A memory DC's device (0, 0) is its screen (0, 0): the brush origin in client coordinates gives the
   // pattern the phase the window's own paint gives it.
   FillKeypadBackground(KeypadDC, BrushOrigin());
-  DrawKeys(KeypadDC, NormalLabels);
-  SelectObject(KeypadDC, KeypadPictures[1]);
-  FillKeypadBackground(KeypadDC, BrushOrigin());
-  DrawKeys(KeypadDC, ShiftedLabels);
+  DrawKeys(KeypadDC, table ? ShiftedLabels : NormalLabels);
   SelectObject(KeypadDC, kept);
+  return true;
+}
 
+// The DC the pictures are drawn into, and where the label bands lie in them.
+void BuildKeypadDC(HDC hdc) {
+  KeypadDC = CreateCompatibleDC(hdc);
+  if (!KeypadDC) return;
   // Each label is one line of the font's full height, centred in its key as DrawText centres it.
   HGDIOBJ keptFont = SelectObject(KeypadDC, GetStockObject(OEM_FIXED_FONT));
   TEXTMETRIC metrics;
@@ -144,19 +146,28 @@ void BuildKeypadPictures(HDC hdc) {
   LabelBands[6] = band(EnterRect());
 }
 
-void PrepareKeypad(HDC hdc) {
-  if (!FacesPending) return;
-  BuildKeyFaces();
-  BuildKeypadPictures(hdc);
-  FacesPending = 0;
+// Makes what showing the keypad with the current label table needs: the key faces, and with `draw` its
+// picture if there is none yet. False when there is no picture to copy (after a picture could not be
+// made, there is none for either table from then on).
+bool PrepareKeypad(HDC hdc, bool draw) {
+  if (FacesPending) {
+    BuildKeyFaces();
+    BuildKeypadDC(hdc);
+    FacesPending = 0;
+  }
+  if (!KeypadDC) return false;
+  const int table = ShiftFlag != 0 ? 1 : 0;
+  if (KeypadPictures[table]) return true;
+  if (draw && BuildKeypadPicture(hdc, table)) return true;
+  if (draw) FreeKeypadPictures();
+  return false;
 }
 
-// Copies `areas` of the keypad's picture for the current label table; without the pictures, draws the
-// keys (their faces and labels) over what the window shows.
-void ShowKeypad(HDC hdc, const RECT* areas, int count) {
-  PrepareKeypad(hdc);
+// Copies `areas` of the keypad's picture for the current label table (drawn first with `draw`); without
+// the picture, draws the keys (their faces and labels) over what the window shows.
+void ShowKeypad(HDC hdc, const RECT* areas, int count, bool draw) {
   const bool shifted = ShiftFlag != 0;
-  if (!KeypadDC) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
+  if (!PrepareKeypad(hdc, draw)) return DrawKeys(hdc, shifted ? ShiftedLabels : NormalLabels);
   HGDIOBJ kept = SelectObject(KeypadDC, KeypadPictures[shifted ? 1 : 0]);
   for (const RECT* area = areas; area < areas + count; ++area) {
     BitBlt(hdc, area->left, area->top, area->right - area->left, area->bottom - area->top, KeypadDC,
@@ -177,8 +188,7 @@ void FreeKeypadPictures() {
 }
 
 void PaintWindow(HWND hwnd, HDC hdc) {
-  PrepareKeypad(hdc);
-  if (!KeypadDC) {
+  if (!PrepareKeypad(hdc, false)) {
     // Key (0, 0)'s corner gets the pattern phase that every face has at its own corner, so the faces'
     // corners continue the background seamlessly (on a monochrome screen the pattern would show a seam).
     POINT origin = BrushOrigin();
@@ -191,10 +201,10 @@ void PaintWindow(HWND hwnd, HDC hdc) {
 void PaintKeypad(HDC hdc) {
   // The picture holds the background between the keys too, the same pixels the window has there.
   const RECT whole{0, 0, KeypadWidth(), KeypadHeight()};
-  ShowKeypad(hdc, &whole, 1);
+  ShowKeypad(hdc, &whole, 1, false);
 }
 
-void PaintKeyLabels(HDC hdc) { ShowKeypad(hdc, LabelBands, LabelBandCount); }
+void PaintKeyLabels(HDC hdc) { ShowKeypad(hdc, LabelBands, LabelBandCount, true); }
 
 void PaintDisplay(HWND hwnd) {
   HDC hdc = GetDC(hwnd);

@@ -58,7 +58,7 @@ void PaintKeypad(HDC hdc);
 // The labels again after the shift state changed, over a keypad the window shows already; the panel is
 // PaintDisplay's to paint next.
 void PaintKeyLabels(HDC hdc);
-// Deletes the keypad's pictures that the first PaintKeypad made (with the other screen objects).
+// Deletes the keypad's pictures that PaintKeyLabels made (with the other screen objects).
 void FreeKeypadPictures();
 void PaintDisplay(HWND hwnd);
 

@@ -7,7 +7,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <string_view>
 
 namespace kernel {
 
@@ -72,10 +72,16 @@ std::optional<unsigned long> Number(const std::string& text, unsigned long max) 
   return value;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
+// The line's words, split at runs of white space. No string stream: its first use sets up the whole
+// locale, a few hundred kB of the program's code touched at every start for a table of a few lines.
+std::vector<std::string> Fields(std::string_view line) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
   std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; in >> field;) fields.push_back(field);
+  for (size_t start = line.find_first_not_of(kSpace); start != std::string_view::npos;) {
+    size_t end = std::min(line.find_first_of(kSpace, start), line.size());
+    fields.emplace_back(line.substr(start, end - start));
+    start = line.find_first_not_of(kSpace, end);
+  }
   return fields;
 }
 
@@ -134,13 +140,21 @@ std::vector<uint16_t> ModuleTable::newestFirst(uint16_t self) const {
 
 ModuleTable ModuleTable::parse(const std::string& text) {
   ModuleTable table;
-  std::istringstream in(text);
-  std::string line;
-  if (!std::getline(in, line)) return table;
+  std::string_view rest = text;
+  // Each line in turn, as getline gives them: the text after the last newline is a line if not empty.
+  auto nextLine = [&rest](std::string_view* line) {
+    if (rest.empty()) return false;
+    size_t end = std::min(rest.find('\n'), rest.size());
+    *line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    return true;
+  };
+  std::string_view line;
+  if (!nextLine(&line)) return table;
   std::vector<std::string> head = Fields(line);
   if (head.size() != 3 || head[0] != kMagic || head[1] != std::to_string(kFormat)) return table;
   table.key = head[2];
-  while (std::getline(in, line)) {
+  while (nextLine(&line)) {
     std::vector<std::string> f = Fields(line);
     if (f.empty()) continue;
     if (f[0] == "next" && f.size() == 3) {

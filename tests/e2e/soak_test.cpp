@@ -21,15 +21,19 @@
 #include "script_driver.h"
 #include "shell/face.h"
 #include "shell/geometry.h"
+#include "shell/shell.h"
 #include "support/child_process.h"
 #include "support/headless_run.h"
 #include "support/png_image.h"
 
 namespace {
 
-// Random commands, then Escapes that close whatever modal window or menu the last ones left open, and a
-// line that marks the end: the driver reads it only once the program has handled everything before. A
-// screenshot follows it, to compare with what a fresh process shows after the same script.
+// f pressed twice and a line that marks the start; random commands, then Escapes that close whatever
+// modal window or menu the last ones left open, and a line that marks the end: the driver reads a mark
+// only once the program has handled everything before it. The counts to come back to are taken at the
+// start mark, when the keypad's picture with the shifted labels, drawn at the first f and kept, exists.
+// A screenshot follows the end mark, to compare with what a fresh process shows after the same script.
+constexpr const char* kStartMark = "tallix-soak-start";
 constexpr const char* kEndMark = "tallix-soak-end";
 
 class RandomScript {
@@ -43,6 +47,7 @@ class RandomScript {
 
   // Written line by line, so that the script never lies in this process's memory whole.
   void write(std::ostream& out, long commands, const std::string& screenshot) {
+    out << "press " << KeyCodeAt(0, 0) << "\npress " << KeyCodeAt(0, 0) << "\nclipboard-set " << kStartMark << '\n';
     for (long i = 0; i < commands; ++i) out << nextCommand() << '\n';
     out << "key escape\nkey escape\nkey escape\nclipboard-set " << kEndMark << "\nscreenshot " << screenshot << '\n';
   }
@@ -117,16 +122,16 @@ TEST(Soak, RandomCommandsLeaveTheWindowsAndScreenObjectsAsTheyWere) {
     bool started = false, ended = false;
     PlatformCounts atStart, atEnd;
     long memoryAtStart = 0, memoryAtEnd = 0;
-    // Asked whenever the program waits for input with nothing queued: the first time it has just started;
-    // once the driver has read the end mark it has handled every command (the closing of the windows
-    // left, which the driver queues at the end of the script, has not run yet).
+    // Asked whenever the program waits for input with nothing queued: once the driver has read a mark the
+    // program has handled every command before it (at the end, the closing of the windows left, which
+    // the driver queues at the end of the script, has not run yet).
     backend.setSource([&](BackendEvent* event) {
-      if (!started) {
+      bool more = driver.nextInput(event);
+      if (!started && backend.clipboard() == std::optional<std::string>(kStartMark)) {
         started = true;
         atStart = PlatformLiveCounts();
         memoryAtStart = ResidentKilobytes();
       }
-      bool more = driver.nextInput(event);
       if (!ended && backend.clipboard() == std::optional<std::string>(kEndMark)) {
         ended = true;
         atEnd = PlatformLiveCounts();

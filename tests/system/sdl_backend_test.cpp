@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -116,8 +117,8 @@ class SdlBackendTest : public ::testing::TestWithParam<int> {
     desc.minimisable = owner == 0;
     BackendWindow window = b_->createWindow(b_->self, &desc);
     if (window == 0) return 0;
-    b_->present(b_->self, window, picture.pixels.data(), picture.width, 0, 0, picture.width,
-                picture.height);
+    const Picture& kept = pictures_.emplace_back(picture);
+    b_->present(b_->self, window, kept.pixels.data(), kept.width, 0, 0, kept.width, kept.height);
     b_->showWindow(b_->self, window, true);
     return window;
   }
@@ -142,6 +143,8 @@ class SdlBackendTest : public ::testing::TestWithParam<int> {
   }
 
   VirtualDisplay display_;
+  // The windows' pictures, which a backend may show from where they lie for as long as the windows live.
+  std::list<Picture> pictures_;
   std::unique_ptr<SdlBackend> sdl_;
   Backend* b_ = nullptr;
 };

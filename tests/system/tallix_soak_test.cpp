@@ -24,6 +24,7 @@
 #include "resources/resources.h"
 #include "sdl_backend.h"
 #include "shell/face.h"
+#include "shell/shell.h"
 #include "tallix_fixture.h"
 
 namespace {
@@ -180,8 +181,15 @@ TEST(TallixSoak, ThousandsOfClicksAndMenuCommandsLeaveTheObjectsAsTheyWereAndThe
     FakeInput input(display.name());
     unsigned long main = display.waitWindow("Tallix");
     int left = 0, top = 0, width = 0, height = 0;
-    if (input.ok() && main != 0 && display.geometry(main, &left, &top, &width, &height) &&
-        checkpoints.take(&atStart, &residentAtStart)) {
+    // The counts to come back to are taken once f has been pressed and released: the keypad's picture
+    // with the shifted labels is drawn at the first f and kept for the rest of the run.
+    auto pressShift = [&] {
+      const ClientPoint f = layout->keyCentre(KeyCodeAt(0, 0));
+      input.click(left + layout->clientX + f.x, top + layout->clientY + f.y);
+    };
+    const bool shown = input.ok() && main != 0 && display.geometry(main, &left, &top, &width, &height);
+    if (shown) pressShift(), pressShift(), input.sync();
+    if (shown && checkpoints.take(&atStart, &residentAtStart)) {
       RandomInput random(input, *layout, left, top, width, height);
       bool ok = true;
       for (int i = 1; i <= kInputs && ok; ++i) {

@@ -42,11 +42,13 @@ bool OpenVideo(const char* driver) {
 
 // SDL opens windows also on screens it cannot draw on (an 8-bit X screen has no framebuffer format SDL
 // knows, nor a renderer): a hidden window tells, before any is shown, whether ours can show a picture,
-// through SDL or else through Xlib. When not, `why` says so.
-bool CanDrawWindows(std::string* why) {
+// through SDL or else through Xlib. When not, `why` says so. The same window gives the desktop's density
+// (DesktopDpi) in *dpi.
+bool CanDrawWindows(std::string* why, float* dpi) {
   SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
   bool can = probe != nullptr && (SDL_GetWindowSurface(probe) != nullptr || X11Framebuffer::open(probe) != nullptr);
   if (!can) *why = SDL_GetError();
+  if (can) *dpi = DesktopDpi(probe);
   if (probe != nullptr) SDL_DestroyWindow(probe);
   return can;
 }
@@ -116,7 +118,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   // Only drivers with a framebuffer of their own (X11) can do without; the others need the texture.
   if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (std::string why; !CanDrawWindows(&why)) {
+  float dpi = 0;
+  if (std::string why; !CanDrawWindows(&why, &dpi)) {
     DisplayAnswered();
     *reason = std::string("cannot draw on the display's screen (") + why + ")";
     SDL_Quit();
@@ -130,12 +133,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(std::string* reason) {
   state->waiter = std::make_unique<SdlWaiter>();
   const bool x11 = std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0;
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (x11) state->clipboard = X11Clipboard::open();
-  if (state->clipboard) state->waiter->watch(state->clipboard->descriptor(), kClipboardFd, true);
+  state->clipboardPending = x11;
 #endif
   if (x11) ReportX11Events();
   state->waiter->watch(QuitSignalDescriptor(), kQuitSignalFd, true);
-  float dpi = DesktopDpi();
   const char* setting = std::getenv("TALLIX_SCALE");
   bool ignored = false;
   state->scale = ChooseSdlScale(setting, dpi, &ignored);

@@ -1,5 +1,6 @@
 // The desktop backend: one SDL2 window per top-level window, drawn through SDL's window framebuffer (no
-// GPU; through Xlib on X screens SDL cannot draw on, such as 8-bit ones), the desktop clipboard, cursors and icons from the program's images, and integer scaling on
+// GPU; through Xlib on X screens SDL cannot draw on, such as 8-bit ones, and at scale 1 on 24-bit ones,
+// straight from the platform's picture), the desktop clipboard, cursors and icons from the program's images, and integer scaling on
 // high-density screens. The platform draws the pictures; this only shows them and carries input back.
 #ifndef TALLIX_SDL_BACKEND_H
 #define TALLIX_SDL_BACKEND_H

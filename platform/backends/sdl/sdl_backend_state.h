@@ -30,6 +30,11 @@ struct NativeWindow {
   bool gone = false;       // destroyed by another program: nothing to draw on any more
   // Where SDL has no framebuffer for the screen's visual, the picture drawn through Xlib instead.
   std::unique_ptr<X11Framebuffer> xlib;
+  // At scale 1 on an X screen of the picture's own pixels: the platform's picture shown from where it
+  // lies, the last one presented (null before the first present), with no framebuffer at all.
+  std::unique_ptr<X11DirectPicture> direct;
+  const uint32_t* presented = nullptr;
+  int presentedStride = 0;
 };
 
 struct SdlBackend::State {
@@ -53,7 +58,12 @@ struct SdlBackend::State {
   // Waits for SDL's events and the watched descriptors together; null before SDL's video is up.
   std::unique_ptr<SdlWaiter> waiter;
 #ifdef TALLIX_SDL_WITH_XLIB
-  std::unique_ptr<X11Clipboard> clipboard;   // on X11; elsewhere SDL's clipboard serves
+  // On X11, on a connection of its own that the first Copy or Paste opens (x11Clipboard): a run that
+  // uses neither holds no second connection. Null elsewhere, and where it could not connect: SDL's
+  // clipboard serves.
+  std::unique_ptr<X11Clipboard> clipboard;
+  bool clipboardPending = false;   // on X11, until the first Copy or Paste
+  X11Clipboard* x11Clipboard();
 #endif
   // Paste on Wayland, through the first window shown; Copy goes through SDL's clipboard.
   std::unique_ptr<WaylandClipboard> waylandClipboard;
@@ -72,10 +82,11 @@ struct SdlBackend::State {
   }
 
   // Copies the area (x, y, w, h) of a picture, in program pixels (`pixels` at its (0, 0), `stride` pixels
-  // a row), to the window's framebuffer as scale × scale blocks and shows it. The framebuffer is all the
-  // backend keeps of a window: an exposed window is shown again from it, and drawn again by the program.
+  // a row), to the window's framebuffer as scale × scale blocks and shows it. The framebuffer (or, for a
+  // `direct` window, the platform's picture) is what an exposed window is shown again from at once,
+  // before the program draws it again.
   void show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h);
-  // Shows the whole framebuffer again, as it was last drawn.
+  // Shows the whole picture again, as it was last presented (white before the first present).
   void showAll(NativeWindow& window);
 
   SDL_Cursor* cursorFor(const BackendImage& image);

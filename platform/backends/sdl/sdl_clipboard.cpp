@@ -7,11 +7,22 @@
 #include "sdl_backend_state.h"
 #include "sdl_input.h"
 
+#ifdef TALLIX_SDL_WITH_XLIB
+X11Clipboard* SdlBackend::State::x11Clipboard() {
+  if (clipboardPending) {
+    clipboardPending = false;
+    clipboard = X11Clipboard::open();
+    if (clipboard) waiter->watch(clipboard->descriptor(), sdl_backend::kClipboardFd, true);
+  }
+  return clipboard.get();
+}
+#endif
+
 namespace sdl_backend {
 
 bool GetClipboardTextImpl(void* self, std::string* utf8) {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (auto& clipboard = Self(self).clipboard) return clipboard->read(utf8, BackendClipboardLimit);
+  if (X11Clipboard* clipboard = Self(self).x11Clipboard()) return clipboard->read(utf8, BackendClipboardLimit);
 #endif
   if (auto& wayland = Self(self).waylandClipboard) return wayland->read(utf8, BackendClipboardLimit);
   // Other desktops: SDL's clipboard, asked once (an empty text is no text).
@@ -25,7 +36,7 @@ bool GetClipboardTextImpl(void* self, std::string* utf8) {
 
 void SetClipboardTextImpl(void* self, const std::string& utf8) {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (auto& clipboard = Self(self).clipboard) {
+  if (X11Clipboard* clipboard = Self(self).x11Clipboard()) {
     clipboard->write(utf8);   // CLIPBOARD and PRIMARY
     return;
   }
@@ -39,7 +50,7 @@ void SetClipboardTextImpl(void* self, const std::string& utf8) {
 
 void ClearClipboardImpl(void* self) {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (auto& clipboard = Self(self).clipboard) {
+  if (X11Clipboard* clipboard = Self(self).x11Clipboard()) {
     clipboard->write(std::string());   // held, with no text in any form
     return;
   }

@@ -3,9 +3,12 @@
 #include "sdl_input_method.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 bool composeOff = false;
+std::optional<std::string> givenLocale;   // LC_ALL as the program found it, while ours stands in
 }  // namespace
 
 void SdlWithoutInputMethod() {
@@ -15,10 +18,21 @@ void SdlWithoutInputMethod() {
   setenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:", 1);
   // Compose sequences only ever make typed characters, which this program then never reads.
   setenv("XCOMPOSEFILE", "/dev/null", 1);
+  // SDL switches to the environment's locale only while it opens X's input method, for the characters
+  // typed; the program itself runs in C throughout. In C the input method reads no locale files and
+  // Xlib sets up its smallest tables (a few hundred kB less resident than in a UTF-8 locale).
+  if (const char* locale = std::getenv("LC_ALL")) givenLocale = locale;
+  setenv("LC_ALL", "C", 1);
   composeOff = true;
 }
 
 void SdlComposeTableForWayland() {
-  if (composeOff) unsetenv("XCOMPOSEFILE");
+  if (composeOff) {
+    unsetenv("XCOMPOSEFILE");
+    if (givenLocale)
+      setenv("LC_ALL", givenLocale->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
+  }
   composeOff = false;
 }

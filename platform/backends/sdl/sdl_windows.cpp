@@ -1,5 +1,6 @@
 // The backend's windows: making, showing and placing them, and their pictures shown through each window's
-// framebuffer at the scale, which the first main window fixes to what fits the screen.
+// framebuffer at the scale, which the first main window fixes to what fits the screen (or, at scale 1 on
+// a screen of the picture's own pixels, put on the window from the platform's picture).
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,6 +16,14 @@
 
 void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int stride, int x, int y, int w, int h) {
   if (window.gone) return;
+  if (window.direct) {
+    window.presented = pixels, window.presentedStride = stride;
+    const int right = std::min(x + w, window.width), bottom = std::min(y + h, window.height);
+    x = std::max(x, 0), y = std::max(y, 0);
+    if (window.shown && right > x && bottom > y)
+      window.direct->show(pixels, stride, window.height, x, y, right - x, bottom - y);
+    return;
+  }
   SDL_Surface* surface = window.xlib ? nullptr : SDL_GetWindowSurface(window.sdl);
   if (surface == nullptr && !window.xlib) return;
   // The window manager may have forced another size on us; we show what fits.
@@ -62,7 +71,11 @@ void SdlBackend::State::show(NativeWindow& window, const uint32_t* pixels, int s
 
 void SdlBackend::State::showAll(NativeWindow& window) {
   if (!window.shown || window.gone) return;
-  if (window.xlib)
+  if (window.direct && window.presented == nullptr)
+    window.direct->fill(0xFFFFFF, 0, 0, window.width, window.height);   // as an empty picture is
+  else if (window.direct)
+    window.direct->show(window.presented, window.presentedStride, window.height, 0, 0, window.width, window.height);
+  else if (window.xlib)
     window.xlib->show(0, 0, window.xlib->width(), window.xlib->height());
   else
     SDL_UpdateWindowSurface(window.sdl);
@@ -136,9 +149,12 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   }
   // A fixed-size window has nothing to maximise, and a dialog nothing to minimise.
   OfferWindowFunctions(sdl, desc->resizable, desc->minimisable && owner == nullptr);
-  // White until the platform first presents, as an empty picture is.
+  // White until the platform first presents, as an empty picture is. At scale 1 the platform's picture
+  // can often be shown as it is, which spares the window a framebuffer of the same size.
+  std::unique_ptr<X11DirectPicture> direct = s.scale == 1 ? X11DirectPicture::open(sdl) : nullptr;
   std::unique_ptr<X11Framebuffer> xlib;
-  if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
+  if (direct) {
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
   } else if ((xlib = X11Framebuffer::open(sdl))) {
     xlib->fill(0xFFFFFF);
@@ -152,6 +168,7 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   NativeWindow& window = s.windows[id];
   window.sdl = sdl;
   window.xlib = std::move(xlib);
+  window.direct = std::move(direct);
   window.x11 = X11WindowOf(sdl);
   window.width = desc->width;
   window.height = desc->height;

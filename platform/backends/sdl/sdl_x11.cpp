@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdlib>
 #include <cstdio>
@@ -97,17 +98,14 @@ unsigned long DestroyedX11Window(const SDL_SysWMmsg* message) {
   return 0;
 }
 
-float DesktopDpi() {
+float DesktopDpi(SDL_Window* window) {
 #ifdef TALLIX_SDL_WITH_XLIB
-  if (OnX11()) {
-    // A connection of our own: SDL hands out its display only through a window, and this runs before
-    // the first one exists.
-    if (Display* x = XOpenDisplay(nullptr)) {
-      float dpi = XftDpi(XResourceManagerString(x));
-      XCloseDisplay(x);
-      if (dpi > 0) return dpi;
-    }
-  }
+  // SDL's own connection, which SDL hands out only through a window.
+  SDL_SysWMinfo info;
+  if (X11Info(window, &info))
+    if (float dpi = XftDpi(XResourceManagerString(info.info.x11.display)); dpi > 0) return dpi;
+#else
+  (void)window;
 #endif
   float dpi = 0;
   if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0) return 0;
@@ -234,14 +232,24 @@ struct X11Framebuffer::State {
   }
 };
 
-std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window* window) {
+namespace {
+
+// The X display and window behind an SDL window, and the window's attributes (its visual among them);
+// false when it is no X11 window.
+bool X11WindowAttributes(SDL_Window* window, Display** x, Window* xWindow, XWindowAttributes* attributes) {
   SDL_SysWMinfo info;
-  if (!X11Info(window, &info)) return nullptr;
+  if (!X11Info(window, &info)) return false;
+  *x = info.info.x11.display;
+  *xWindow = info.info.x11.window;
+  return XGetWindowAttributes(*x, *xWindow, attributes) && attributes->visual != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window* window) {
   auto state = std::make_unique<State>();
-  state->x = info.info.x11.display;
-  state->window = info.info.x11.window;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(state->x, state->window, &attributes) || attributes.visual == nullptr) return nullptr;
+  if (!X11WindowAttributes(window, &state->x, &state->window, &attributes)) return nullptr;
   state->colormap = attributes.colormap;
   Visual* visual = attributes.visual;
   state->byMasks = visual->c_class == TrueColor || visual->c_class == DirectColor;
@@ -285,7 +293,62 @@ void X11Framebuffer::show(int x, int y, int w, int h) {
             unsigned(h));
   XFlush(display);
 }
+
+struct X11DirectPicture::State {
+  Display* x = nullptr;
+  Window window = 0;
+  XImage* image = nullptr;   // the format only: its pixels are the caller's, for one XPutImage at a time
+
+  ~State() {
+    if (image != nullptr) XDestroyImage(image);
+  }
+};
+
+std::unique_ptr<X11DirectPicture> X11DirectPicture::open(SDL_Window* window) {
+  auto state = std::make_unique<State>();
+  XWindowAttributes attributes;
+  if (!X11WindowAttributes(window, &state->x, &state->window, &attributes)) return nullptr;
+  const Visual* visual = attributes.visual;
+  // DirectColor too, whose pixels SDL's own framebuffer also writes by the masks.
+  if ((visual->c_class != TrueColor && visual->c_class != DirectColor) || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
+    return nullptr;
+  state->image = XCreateImage(state->x, attributes.visual, unsigned(attributes.depth), ZPixmap, 0, nullptr, 1, 1,
+                              32, 0);
+  if (state->image == nullptr || state->image->bits_per_pixel != 32) return nullptr;
+  // The pixels are 32-bit numbers in this machine's order; Xlib reorders them where the server's differs.
+  state->image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  return std::unique_ptr<X11DirectPicture>(new X11DirectPicture(std::move(state)));
+}
+
+void X11DirectPicture::show(const uint32_t* pixels, int stride, int rows, int x, int y, int w, int h) {
+  XImage* image = state_->image;
+  image->data = reinterpret_cast<char*>(const_cast<uint32_t*>(pixels));
+  image->width = stride;
+  image->height = rows;
+  image->bytes_per_line = stride * 4;
+  Display* display = state_->x;
+  XPutImage(display, state_->window, DefaultGC(display, DefaultScreen(display)), image, x, y, x, y, unsigned(w),
+            unsigned(h));
+  image->data = nullptr;   // XPutImage has sent the pixels; the image must not free them
+  XFlush(display);
+}
+
+void X11DirectPicture::fill(uint32_t rgb, int x, int y, int w, int h) {
+  Display* display = state_->x;
+  GC gc = DefaultGC(display, DefaultScreen(display));
+  XGCValues kept;
+  XGetGCValues(display, gc, GCForeground, &kept);
+  XSetForeground(display, gc, rgb);
+  XFillRectangle(display, state_->window, gc, x, y, unsigned(w), unsigned(h));
+  XSetForeground(display, gc, kept.foreground);
+  XFlush(display);
+}
 #else
+struct X11DirectPicture::State {};
+std::unique_ptr<X11DirectPicture> X11DirectPicture::open(SDL_Window*) { return nullptr; }
+void X11DirectPicture::show(const uint32_t*, int, int, int, int, int, int) {}
+void X11DirectPicture::fill(uint32_t, int, int, int, int) {}
 struct X11Framebuffer::State {};
 std::unique_ptr<X11Framebuffer> X11Framebuffer::open(SDL_Window*) { return nullptr; }
 int X11Framebuffer::width() const { return 0; }
@@ -297,3 +360,6 @@ void X11Framebuffer::show(int, int, int, int) {}
 
 X11Framebuffer::X11Framebuffer(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11Framebuffer::~X11Framebuffer() = default;
+
+X11DirectPicture::X11DirectPicture(std::unique_ptr<State> state) : state_(std::move(state)) {}
+X11DirectPicture::~X11DirectPicture() = default;

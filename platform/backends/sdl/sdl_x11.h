@@ -12,8 +12,8 @@
 
 // Dots per inch: the X desktop's own setting (Xft.dpi) when it has one, since that is what every other
 // program on it draws for; else the first screen's physical density as SDL measures it; 0 when unknown.
-// Call after SDL's video is up.
-float DesktopDpi();
+// `window`: any window of SDL's, through which its connection to the X display is reached.
+float DesktopDpi(SDL_Window* window);
 
 // Tells the window manager that the (not yet shown) window is a modal dialog of the window it is
 // transient for, so that it is placed, decorated and stacked as one. SDL2 marks every window "normal".
@@ -72,6 +72,30 @@ class X11Framebuffer {
 
  private:
   explicit X11Framebuffer(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// A window's picture shown through Xlib straight from the program's memory, where the screen's pixels
+// are the picture's own: 32 bits a pixel, 8 bits a channel in 0x00RRGGBB (TrueColor or DirectColor),
+// which is what X servers of 24-bit depth use. The backend then keeps no copy of the picture at all.
+class X11DirectPicture {
+ public:
+  // Null when the window is no X11 window, its visual is of another kind, or Xlib is missing.
+  static std::unique_ptr<X11DirectPicture> open(SDL_Window* window);
+  ~X11DirectPicture();
+  X11DirectPicture(const X11DirectPicture&) = delete;
+  X11DirectPicture& operator=(const X11DirectPicture&) = delete;
+
+  // Shows the area (x, y, w, h) of the picture of `rows` rows at `pixels` (0x00RRGGBB, `stride` pixels a
+  // row), at the same place in the window.
+  void show(const uint32_t* pixels, int stride, int rows, int x, int y, int w, int h);
+  // Fills the area with one colour (0x00RRGGBB).
+  void fill(uint32_t rgb, int x, int y, int w, int h);
+
+  struct State;
+
+ private:
+  explicit X11DirectPicture(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };
 
