@@ -140,6 +140,9 @@ export class Tallix {
     this.exports = this.instance.exports;
     this.state = null;
     this.queue = [];
+    // The page's geometry, which the scale depends on, is read before the program starts, so that laying
+    // out the page is not part of the program's start-up.
+    this.startView = this.view();
     this.exports._initialize();
     const space = this.exports.tallix_suspend_space();
     const size = this.exports.tallix_suspend_space_size();
@@ -322,7 +325,8 @@ export class Tallix {
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
-    if (!this.scale) this.pickScale({ width, height });
+    if (!this.scale) this.pickScale({ width, height }, this.startView);
+    this.startView = null;
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
@@ -512,11 +516,16 @@ export class Tallix {
     return [at(win.columns, x), at(win.rows, y)];
   }
 
-  pickScale(picture) {
+  // The viewport and the room the page's bar takes below the windows, in CSS pixels.
+  view() {
+    return { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 };
+  }
+
+  pickScale(picture, view = null) {
     const info = chooseScale({
       search: location.search,
       devicePixelRatio: window.devicePixelRatio,
-      view: { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 },
+      view: view || this.view(),
       picture,
       chrome: FrameChrome,
       step: this.options.step,
@@ -580,8 +589,18 @@ export class Tallix {
     for (const win of this.windows.values()) win.canvas.style.cursor = css;
   }
 
+  // The page's icon is encoded as a PNG, which takes milliseconds: that waits until the browser is idle,
+  // so that it does not delay the first picture and input. Meanwhile the page's see-through placeholder
+  // stays, so that no browser asks the host for an icon of its own.
   setIcon(argbPointer, width, height) {
-    const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
+    const icon = (this.icon = { argb: new Uint32Array(this.exports.memory.buffer, argbPointer, width * height).slice(), width, height });
+    const later = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 500 }) : (f) => setTimeout(f, 0);
+    later(() => {
+      if (this.icon === icon) this.showIcon(icon);
+    });
+  }
+
+  showIcon({ argb, width, height }) {
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = document.createElement('link');
