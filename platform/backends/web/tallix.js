@@ -113,6 +113,7 @@ export class Tallix {
     this.settledWaiters = [];
     this.suspended = null;   // 'event' or 'clipboard' while the program waits in an import
     this.running = false;
+    this.drawing = 0;        // the animation frame that draws what was presented, while one is asked for
     this.clipboardText = null;
     window.addEventListener('resize', () => this.rescale());
     this.watchDensity();
@@ -179,7 +180,7 @@ export class Tallix {
   }
 
   suspend(what) {
-    this.drawPresented();
+    this.drawSoon();
     const view = new Int32Array(this.exports.memory.buffer, this.suspendSpace, 2);
     view[0] = this.suspendSpace + 8;
     view[1] = this.suspendEnd;
@@ -202,14 +203,18 @@ export class Tallix {
   }
 
   // Resolves once the program has handled every event posted so far and waits for the next.
+  // The canvases then show what it presented.
   settled() {
-    if (this.ended || (this.suspended === 'event' && !this.running && this.queue.length === 0))
+    if (this.ended || (this.suspended === 'event' && !this.running && this.queue.length === 0)) {
+      this.drawPresented();
       return Promise.resolve(this.state);
+    }
     return new Promise((resolve) => this.settledWaiters.push(resolve));
   }
 
   notifySettled() {
     if (this.queue.length !== 0) return;
+    this.drawPresented();
     const waiters = this.settledWaiters;
     this.settledWaiters = [];
     for (const resolve of waiters) resolve(this.state);
@@ -314,7 +319,6 @@ export class Tallix {
   }
 
   idle(json) {
-    this.drawPresented();
     // The moment the page is ready for its first input, for anyone measuring how fast it loads.
     if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
@@ -444,8 +448,9 @@ export class Tallix {
   }
 
   // Keeps the area (x, y, w, h) of the program's picture, whose pixels come row after row in the canvas's
-  // byte order. The canvas gets what changed when the program next waits: the presents of one event (a
-  // key's flash and the panel, say) become one drawing.
+  // byte order. The canvas gets what changed when the browser next draws the page, after the program has
+  // waited: the presents of one event (a key's flash and the panel, say), or of all the events handled
+  // within one frame, become one drawing.
   present(id, pixels, x, y, w, h) {
     const win = this.windows.get(id);
     if (!win) return;
@@ -461,6 +466,14 @@ export class Tallix {
     if (!d) win.dirty = { left, top, right, bottom };
     else Object.assign(d, { left: Math.min(d.left, left), top: Math.min(d.top, top),
       right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom) });
+  }
+
+  drawSoon() {
+    if (this.drawing) return;
+    this.drawing = requestAnimationFrame(() => {
+      this.drawing = 0;
+      this.drawPresented();
+    });
   }
 
   // Draws what was presented since the last time on the canvases.
