@@ -3,14 +3,18 @@
 // modules it imports, and removes those from FOLDER. A browser then fetches the page's script as one
 // file beside the program, instead of one answer per module, each from a host that may be slow to answer.
 // Each module imported keeps its own scope (a function that returns what it exports), so that two
-// modules may use the same name for their own things. What it understands is what the page's modules
-// write: `import { a, b as c } from './m.js';` at the start of a line, and `export` before a function,
-// class, const, let or var; anything else of import or export is refused with its file's name, as is a
-// circle of imports.
+// modules may use the same name for their own things; the file asks to be compiled whole as it loads.
+// What it understands is what the page's modules write: `import { a, b as c } from './m.js';` at the
+// start of a line, and `export` before a function, class, const, let or var; anything else of import or
+// export is refused with its file's name, as is a circle of imports.
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, posix } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// Chromium then compiles every function of the file while it streams the file in, on another thread,
+// instead of each at its first call on the page's: at start-up nearly all of them are called. Other
+// browsers read a comment.
+const EagerHint = '//# allFunctionsCalledOnLoad';
 const ImportLine = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([^']+)';?[ \t]*$/gm;
 const Declaration = /^export\s+((?:async\s+)?function\*?|class|const|let|var)\s+([A-Za-z_$][\w$]*)/gm;
 
@@ -61,7 +65,7 @@ export function bundleModules(dir, entry) {
   const imports = importsOf(text, entry);
   visiting.add(entry);
   for (const i of imports) add(i.file);
-  writeFileSync(join(dir, entry), parts.join('\n') + '\n' + withImports(text, imports, scopeOf));
+  writeFileSync(join(dir, entry), `${EagerHint}\n${parts.join('\n')}\n${withImports(text, imports, scopeOf)}`);
   for (const file of scopes.keys()) rmSync(join(dir, file));
   return [...scopes.keys()];
 }

@@ -33,6 +33,7 @@ test('the entry and the modules it imports become one module that works as they 
   assert.ok(!existsSync(join(dir, 'a.js')) && !existsSync(join(dir, 'b.js')));
   const text = readFileSync(join(dir, 'main.js'), 'utf8');
   assert.equal(text.match(/\/\/ b\.js/g).length, 1, 'b is bundled once');
+  assert.ok(text.startsWith('//# allFunctionsCalledOnLoad\n'), 'Chromium compiles it whole as it loads');
   const { run } = await import(pathToFileURL(join(dir, 'main.js')).href);
   assert.equal(run(), '6b b 2');
 });
