@@ -91,13 +91,16 @@ export class Tallix {
   // aria-live region that mirrors the display panel; `bar` is the page's own bar below the windows, whose
   // height the scale leaves room for. `options` are the page's switches: typing on the keypad, keeping
   // the state, and the size in steps from the default; onScale(info) hears which steps are possible.
-  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', onEnd = null,
+  // `program`, when given, is a promise of the compiled tallix.wasm (null when it could not be), which the
+  // page may have started before this module loaded; otherwise the module fetches and compiles wasmUrl.
+  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', program = null, onEnd = null,
     options = { keyboard: false, keep: false, step: 0 }, onScale = null }) {
     this.desktop = desktop;
     this.status = status;
     this.live = live;
     this.bar = bar;
     this.wasmUrl = wasmUrl;
+    this.program = program;
     this.onEnd = onEnd;
     this.options = options;
     this.onScale = onScale;
@@ -130,6 +133,7 @@ export class Tallix {
   }
 
   async start() {
+    if (!this.module && this.program) this.module = await this.program;
     if (!this.module) {
       const response = fetch(this.wasmUrl);
       this.module = await (WebAssembly.compileStreaming
