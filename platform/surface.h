@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 struct Surface {
@@ -26,16 +25,7 @@ struct Surface {
   int dirtyAreaCount = 0;
 
   Surface() = default;
-  // The pixels start zeroed (one memset) and any other colour is copied in doubling blocks: in
-  // WebAssembly, where a new window's and bitmap's pixels are filled by code not yet optimised, both are
-  // single instructions of the engine's rather than a loop over every pixel.
-  Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h)) {
-    if (fill == 0 || pixels.empty()) return;
-    uint32_t* p = pixels.data();
-    p[0] = fill;
-    for (size_t done = 1; done < pixels.size(); done *= 2)
-      std::memcpy(p + done, p, std::min(done, pixels.size() - done) * sizeof *p);
-  }
+  Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
 
   uint32_t& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
   uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }

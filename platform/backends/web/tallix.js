@@ -368,9 +368,18 @@ export class Tallix {
     client.className = 'client';
     client.append(canvas);
     frame.append(caption, client);
-    const context = canvas.getContext('2d', { alpha: false });
-    context.imageSmoothingEnabled = false;
-    const win = { id, width, height, owner, x, y, frame, canvas, context, title };
+    let context = null;
+    const win = {
+      id, width, height, owner, x, y, frame, canvas, title,
+      // The canvas's drawing context, made when it is first drawn on rather than while the program starts.
+      get context() {
+        if (!context) {
+          context = canvas.getContext('2d', { alpha: false });
+          context.imageSmoothingEnabled = false;
+        }
+        return context;
+      },
+    };
     win.picture = new Uint32Array(width * height).fill(0xFFFFFFFF);
     this.size(win);
     this.windows.set(id, win);
