@@ -481,6 +481,7 @@ export class Tallix {
       right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom) });
   }
 
+  // Draws what was presented just before the browser next draws the page (or when asked to settle).
   drawSoon() {
     if (this.drawing) return;
     this.drawing = requestAnimationFrame(() => {
