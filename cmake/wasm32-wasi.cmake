@@ -17,9 +17,9 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L/usr/lib/llvm-16/lib/wasm32-wasi
 # which optimises the program as a whole (smaller by a tenth than linking each file's machine code), and
 # its archives need LLVM's own archiver for their symbol tables. Set on every configure, so that a build
 # folder made before keeps up.
-set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -flto -mbulk-memory -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -flto -mbulk-memory -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL "-flto -mbulk-memory" CACHE STRING "" FORCE)
+set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL "-flto" CACHE STRING "" FORCE)
 set(CMAKE_AR /usr/bin/llvm-ar-16 CACHE FILEPATH "" FORCE)
 set(CMAKE_RANLIB /usr/bin/llvm-ranlib-16 CACHE FILEPATH "" FORCE)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)
