@@ -91,13 +91,16 @@ export class Tallix {
   // aria-live region that mirrors the display panel; `bar` is the page's own bar below the windows, whose
   // height the scale leaves room for. `options` are the page's switches: typing on the keypad, keeping
   // the state, and the size in steps from the default; onScale(info) hears which steps are possible.
-  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', onEnd = null,
+  // `program`, when given, is a promise of the compiled tallix.wasm (null when it could not be), which the
+  // page may have started before this module loaded; otherwise the module fetches and compiles wasmUrl.
+  constructor({ desktop, status, live, bar = null, wasmUrl = 'tallix.wasm', program = null, onEnd = null,
     options = { keyboard: false, keep: false, step: 0 }, onScale = null }) {
     this.desktop = desktop;
     this.status = status;
     this.live = live;
     this.bar = bar;
     this.wasmUrl = wasmUrl;
+    this.program = program;
     this.onEnd = onEnd;
     this.options = options;
     this.onScale = onScale;
@@ -113,6 +116,7 @@ export class Tallix {
     this.settledWaiters = [];
     this.suspended = null;   // 'event' or 'clipboard' while the program waits in an import
     this.running = false;
+    this.drawing = 0;        // the animation frame that draws what was presented, while one is asked for
     this.clipboardText = null;
     window.addEventListener('resize', () => this.rescale());
     this.watchDensity();
@@ -129,6 +133,7 @@ export class Tallix {
   }
 
   async start() {
+    if (!this.module && this.program) this.module = await this.program;
     if (!this.module) {
       const response = fetch(this.wasmUrl);
       this.module = await (WebAssembly.compileStreaming
@@ -140,6 +145,9 @@ export class Tallix {
     this.exports = this.instance.exports;
     this.state = null;
     this.queue = [];
+    // The page's geometry, which the scale depends on, is read before the program starts, so that laying
+    // out the page is not part of the program's start-up.
+    this.startView = this.view();
     this.exports._initialize();
     const space = this.exports.tallix_suspend_space();
     const size = this.exports.tallix_suspend_space_size();
@@ -176,7 +184,7 @@ export class Tallix {
   }
 
   suspend(what) {
-    this.drawPresented();
+    this.drawSoon();
     const view = new Int32Array(this.exports.memory.buffer, this.suspendSpace, 2);
     view[0] = this.suspendSpace + 8;
     view[1] = this.suspendEnd;
@@ -199,14 +207,18 @@ export class Tallix {
   }
 
   // Resolves once the program has handled every event posted so far and waits for the next.
+  // The canvases then show what it presented.
   settled() {
-    if (this.ended || (this.suspended === 'event' && !this.running && this.queue.length === 0))
+    if (this.ended || (this.suspended === 'event' && !this.running && this.queue.length === 0)) {
+      this.drawPresented();
       return Promise.resolve(this.state);
+    }
     return new Promise((resolve) => this.settledWaiters.push(resolve));
   }
 
   notifySettled() {
     if (this.queue.length !== 0) return;
+    this.drawPresented();
     const waiters = this.settledWaiters;
     this.settledWaiters = [];
     for (const resolve of waiters) resolve(this.state);
@@ -311,7 +323,6 @@ export class Tallix {
   }
 
   idle(json) {
-    this.drawPresented();
     // The moment the page is ready for its first input, for anyone measuring how fast it loads.
     if (this.state === null && !performance.getEntriesByName('tallix-ready').length) performance.mark('tallix-ready');
     this.state = JSON.parse(json);
@@ -322,7 +333,8 @@ export class Tallix {
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
-    if (!this.scale) this.pickScale({ width, height });
+    if (!this.scale) this.pickScale({ width, height }, this.startView);
+    this.startView = null;
     const frame = document.createElement('section');
     frame.className = owner ? 'window dialog' : 'window';
     frame.hidden = true;
@@ -356,9 +368,18 @@ export class Tallix {
     client.className = 'client';
     client.append(canvas);
     frame.append(caption, client);
-    const context = canvas.getContext('2d', { alpha: false });
-    context.imageSmoothingEnabled = false;
-    const win = { id, width, height, owner, x, y, frame, canvas, context, title };
+    let context = null;
+    const win = {
+      id, width, height, owner, x, y, frame, canvas, title,
+      // The canvas's drawing context, made when it is first drawn on rather than while the program starts.
+      get context() {
+        if (!context) {
+          context = canvas.getContext('2d', { alpha: false });
+          context.imageSmoothingEnabled = false;
+        }
+        return context;
+      },
+    };
     win.picture = new Uint32Array(width * height).fill(0xFFFFFFFF);
     this.size(win);
     this.windows.set(id, win);
@@ -440,8 +461,9 @@ export class Tallix {
   }
 
   // Keeps the area (x, y, w, h) of the program's picture, whose pixels come row after row in the canvas's
-  // byte order. The canvas gets what changed when the program next waits: the presents of one event (a
-  // key's flash and the panel, say) become one drawing.
+  // byte order. The canvas gets what changed when the browser next draws the page, after the program has
+  // waited: the presents of one event (a key's flash and the panel, say), or of all the events handled
+  // within one frame, become one drawing.
   present(id, pixels, x, y, w, h) {
     const win = this.windows.get(id);
     if (!win) return;
@@ -457,6 +479,15 @@ export class Tallix {
     if (!d) win.dirty = { left, top, right, bottom };
     else Object.assign(d, { left: Math.min(d.left, left), top: Math.min(d.top, top),
       right: Math.max(d.right, right), bottom: Math.max(d.bottom, bottom) });
+  }
+
+  // Draws what was presented just before the browser next draws the page (or when asked to settle).
+  drawSoon() {
+    if (this.drawing) return;
+    this.drawing = requestAnimationFrame(() => {
+      this.drawing = 0;
+      this.drawPresented();
+    });
   }
 
   // Draws what was presented since the last time on the canvases.
@@ -512,11 +543,16 @@ export class Tallix {
     return [at(win.columns, x), at(win.rows, y)];
   }
 
-  pickScale(picture) {
+  // The viewport and the room the page's bar takes below the windows, in CSS pixels.
+  view() {
+    return { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 };
+  }
+
+  pickScale(picture, view = null) {
     const info = chooseScale({
       search: location.search,
       devicePixelRatio: window.devicePixelRatio,
-      view: { width: pageWidth(), height: pageHeight(), below: this.bar ? this.bar.getBoundingClientRect().height : 0 },
+      view: view || this.view(),
       picture,
       chrome: FrameChrome,
       step: this.options.step,
@@ -580,8 +616,18 @@ export class Tallix {
     for (const win of this.windows.values()) win.canvas.style.cursor = css;
   }
 
+  // The page's icon is encoded as a PNG, which takes milliseconds: that waits until the browser is idle,
+  // so that it does not delay the first picture and input. Meanwhile the page's see-through placeholder
+  // stays, so that no browser asks the host for an icon of its own.
   setIcon(argbPointer, width, height) {
-    const argb = new Uint32Array(this.exports.memory.buffer, argbPointer, width * height);
+    const icon = (this.icon = { argb: new Uint32Array(this.exports.memory.buffer, argbPointer, width * height).slice(), width, height });
+    const later = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 500 }) : (f) => setTimeout(f, 0);
+    later(() => {
+      if (this.icon === icon) this.showIcon(icon);
+    });
+  }
+
+  showIcon({ argb, width, height }) {
     let link = document.querySelector('link[rel="icon"]');
     if (!link) {
       link = document.createElement('link');
