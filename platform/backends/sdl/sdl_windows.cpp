@@ -149,19 +149,21 @@ BackendWindow CreateWindowImpl(void* self, const BackendWindowDesc* desc) {
   }
   // A fixed-size window has nothing to maximise, and a dialog nothing to minimise.
   OfferWindowFunctions(sdl, desc->resizable, desc->minimisable && owner == nullptr);
-  // White until the platform first presents, as an empty picture is. At scale 1 the platform's picture
-  // can often be shown as it is, which spares the window a framebuffer of the same size.
+  // At scale 1 the platform's picture can often be shown as it is, which spares the window a framebuffer
+  // of the same size (showAll shows it white until the first present). Otherwise the framebuffer is white
+  // until the platform first presents, as an empty picture is.
   std::unique_ptr<X11DirectPicture> direct = s.scale == 1 ? X11DirectPicture::open(sdl) : nullptr;
   std::unique_ptr<X11Framebuffer> xlib;
-  if (direct) {
-  } else if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
-  } else if ((xlib = X11Framebuffer::open(sdl))) {
-    xlib->fill(0xFFFFFF);
-  } else {
-    // Nothing to draw with: start-up has made sure of one for the first window (OpenDrawableVideo).
-    SDL_DestroyWindow(sdl);
-    return 0;
+  if (!direct) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(sdl)) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF));
+    } else if ((xlib = X11Framebuffer::open(sdl))) {
+      xlib->fill(0xFFFFFF);
+    } else {
+      // Nothing to draw with: start-up has made sure of one for the first window (OpenDrawableVideo).
+      SDL_DestroyWindow(sdl);
+      return 0;
+    }
   }
 
   BackendWindow id = s.nextWindow++;
