@@ -46,10 +46,12 @@ std::string UsageText(const CommandLine& commandLine) {
 }
 
 std::string VersionText(const CommandLine& commandLine) {
-  return std::string(commandLine.program) + " " TALLIX_VERSION "\n" +
-         "Copyright (c) 2026 the Tallix authors. Free software under the MIT licence.\n"
-         "The licence is in LICENSE, the notices of the embedded fonts are in NOTICE; both are installed in\n"
-         TALLIX_DOC_DIR ".\n";
+  std::string text = commandLine.program;
+  text += " " TALLIX_VERSION "\n"
+          "Copyright (c) 2026 the Tallix authors. Free software under the MIT licence.\n"
+          "The licence is in LICENSE, the notices of the embedded fonts are in NOTICE; both are installed in\n"
+          TALLIX_DOC_DIR ".\n";
+  return text;
 }
 
 std::optional<int> ParseCommandLine(const CommandLine& commandLine, int argc, char* const* argv, std::FILE* out,

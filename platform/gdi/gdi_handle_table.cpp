@@ -152,10 +152,6 @@ uint16_t defaultBitmapHandle() {
   return defaultBitmap;
 }
 
-void hold(uint16_t handle) {
-  if (Object* object = find(handle)) ++object->selections;
-}
-
 void release(uint16_t handle) {
   Object* object = find(handle);
   if (!object) return;
@@ -171,7 +167,10 @@ void freeDC(uint16_t handle) {
   // A memory DC's bitmap is its own or the shared default one, never another DC's.
   assert(!dc.memory || !findAs<Bitmap>(dc.bitmap) || findAs<Bitmap>(dc.bitmap)->selectedIn == 0 ||
          findAs<Bitmap>(dc.bitmap)->selectedIn == handle);
-  for (uint16_t held : {dc.brush, dc.pen, dc.font, dc.bitmap}) release(held);
+  if (dc.counted & DC::CountsBrush) release(dc.brush);
+  if (dc.counted & DC::CountsPen) release(dc.pen);
+  if (dc.counted & DC::CountsFont) release(dc.font);
+  if (dc.counted & DC::CountsBitmap) release(dc.bitmap);
   if (spareRecords.size() < kSpareRecords) {
     if (spareRecords.capacity() < kSpareRecords) spareRecords.reserve(kSpareRecords);
     spareRecords.push_back(slots[handle].release());

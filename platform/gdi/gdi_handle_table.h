@@ -54,8 +54,7 @@ void freeDC(uint16_t handle);
 uint16_t stockHandle(int index);
 uint16_t defaultBitmapHandle();
 
-// Counts a DC's selection of the object, and its end.
-void hold(uint16_t handle);
+// Ends a DC's selection of the object, counted when it was selected.
 void release(uint16_t handle);
 
 // The shared brushes' part of the table (gdi_shared_brushes.cpp).

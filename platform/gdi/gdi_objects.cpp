@@ -12,8 +12,8 @@ namespace {
 
 // A new DC with the default objects selected, written in place in its record (a DC built elsewhere and
 // copied in would be read back in wide pieces before its narrow fields had reached memory). The stock
-// objects come first: the first DC of a run makes them, and their handles precede its own. nullptr when
-// the table is full or memory is short.
+// objects come first: the first DC of a run makes them, and their handles precede its own. Being stock,
+// they keep no count of the DC. nullptr when the table is full or memory is short.
 DC* newDC(bool memory, HDC* hdc) {
   const uint16_t brush = stockHandle(WHITE_BRUSH), pen = stockHandle(BLACK_PEN), font = stockHandle(SYSTEM_FONT);
   const uint16_t bitmap = memory ? defaultBitmapHandle() : 0;
@@ -28,7 +28,6 @@ DC* newDC(bool memory, HDC* hdc) {
   if (!dc) return nullptr;
   dc->memory = memory;
   dc->brush = brush, dc->pen = pen, dc->font = font, dc->bitmap = bitmap;
-  for (uint16_t held : {brush, pen, font, bitmap}) hold(held);
   return dc;
 }
 
@@ -160,25 +159,31 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
   Object* object = find(obj.value);
   if (!dc || !object) return HGDIOBJ();
   uint16_t* slot = nullptr;
+  uint8_t counts = 0;
   if (std::holds_alternative<Brush>(object->data)) {
-    slot = &dc->brush;
+    slot = &dc->brush, counts = DC::CountsBrush;
   } else if (std::holds_alternative<Pen>(object->data)) {
-    slot = &dc->pen;
+    slot = &dc->pen, counts = DC::CountsPen;
   } else if (std::holds_alternative<FontObject>(object->data)) {
-    slot = &dc->font;
+    slot = &dc->font, counts = DC::CountsFont;
   } else if (auto* bitmap = std::get_if<Bitmap>(&object->data)) {
     if (!dc->memory) return HGDIOBJ();
     drawHeldDrawing();   // it may lie on the bitmap selected now
     if (bitmap->selectedIn && bitmap->selectedIn != hdc.value) return HGDIOBJ();
-    slot = &dc->bitmap;
+    slot = &dc->bitmap, counts = DC::CountsBitmap;
   } else {
     return HGDIOBJ();   // a DC is not a drawing object
   }
   uint16_t old = *slot;
   if (old == obj.value) return HGDIOBJ(old);
-  release(old);
+  if (dc->counted & counts) release(old);
   *slot = obj.value;
-  hold(obj.value);
+  if (object->stock) {
+    dc->counted &= uint8_t(~counts);
+  } else {
+    ++object->selections;
+    dc->counted |= counts;
+  }
   if (auto* bitmap = std::get_if<Bitmap>(&object->data); bitmap && !object->stock) {
     // A bitmap drawn into through two DCs would be freed from under the one still holding it.
     assert(object->selections == 1);

@@ -51,6 +51,10 @@ struct DC {
   int screenX = 0, screenY = 0;   // screen position of device point (0, 0)
 
   uint16_t bitmap = 0, brush = 0, pen = 0, font = 0;
+  // Which of them count this DC among their selections: a stock object is never deleted, so it keeps no
+  // count, and a DC made with the stock ones starts with none.
+  enum : uint8_t { CountsBrush = 1, CountsPen = 2, CountsFont = 4, CountsBitmap = 8 };
+  uint8_t counted = 0;
   COLORREF textColour = RGB(0, 0, 0);
   COLORREF bkColour = RGB(255, 255, 255);
   int bkMode = OPAQUE;

@@ -74,8 +74,8 @@ int widthOf(const Font& font, const unsigned char* text, int length, bool prefix
 template <class Visit>
 void forEachLine(const unsigned char* bytes, int length, bool single, Visit visit) {
   for (int start = 0;;) {
-    int end = start;
-    while (end < length && (single || bytes[end] != '\n')) ++end;
+    int end = single ? length : start;
+    while (end < length && bytes[end] != '\n') ++end;
     int stop = !single && end > start && bytes[end - 1] == '\r' && end < length ? end - 1 : end;
     visit(start, stop - start);
     if (end >= length) break;
@@ -163,6 +163,7 @@ struct Clip {
 // library's memcpy would cost more than the pixels themselves.
 template <size_t W>
 void copyRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitch, int rows) {
+#pragma GCC unroll 4
   for (int row = 0; row < rows; ++row, to += stride, from += pitch) std::memcpy(to, from, W * sizeof *to);
 }
 using RowCopy = void (*)(uint32_t*, size_t, const uint32_t*, size_t, int);
@@ -180,8 +181,9 @@ void copyCellRows(uint32_t* to, size_t stride, const uint32_t* from, size_t pitc
 // Opaque text as finished cells: each glyph's advance by the line's height in one font, one ink and one
 // paper, paper with the glyph's bits in ink, so that drawing the glyph is a copy of its cell's rows. Only
 // a glyph whose bits lie within its cell has one (its neighbours' cells would cover what it spills). The
-// cells are made as their glyphs are first drawn; another font or pair of colours starts the cache
-// afresh, and so does a glyph for which there is no room left.
+// cells are made as their glyphs are first drawn, and a glyph found to have none is remembered as such;
+// another font or pair of colours starts the cache afresh, and so does a glyph for which there is no room
+// left.
 class CellCache {
  public:
   // Whether glyph g of the font has a cell: its bits lie within it, and it is not too large.
@@ -191,28 +193,35 @@ class CellCache {
            size_t(g.advance) * size_t(height) <= kPixels;
   }
 
-  // The cell of glyph g of the font (advance x tmHeight pixels, row by row); g must have one.
-  const uint32_t* cell(const Font& font, const Glyph& g, uint32_t ink, uint32_t paper) {
+  // The cells asked for next are of this font in these colours.
+  void use(const Font& font, uint32_t ink, uint32_t paper) {
     if (&font != font_ || ink != ink_ || paper != paper_) {
       font_ = &font, ink_ = ink, paper_ = paper;
       clear();
     }
-    const auto index = size_t(&g - font.table->glyphs);
-    if (at_[index] == kNone) make(g, index);
-    return pixels_.data() + at_[index];
+  }
+
+  // The cell of glyph g of the font in use (advance x tmHeight pixels, row by row); nullptr when it has
+  // none.
+  const uint32_t* cell(const Glyph& g) {
+    const auto index = size_t(&g - font_->table->glyphs);
+    uint16_t at = at_[index];
+    if (at == kNone) at = make(g, index);
+    return at == kNoCell ? nullptr : pixels_.data() + at;
   }
 
  private:
   static constexpr size_t kPixels = 8192;   // 32 KB: the digits and letters of a panel's texts
-  static constexpr uint16_t kNone = 0xFFFF;
-  static_assert(kPixels < kNone);
+  static constexpr uint16_t kNone = 0xFFFF, kNoCell = 0xFFFE;   // not made yet; the glyph has no cell
+  static_assert(kPixels < kNoCell);
 
   void clear() {
     at_.fill(kNone);
     used_ = 0;
   }
 
-  void make(const Glyph& g, size_t index) {
+  uint16_t make(const Glyph& g, size_t index) {
+    if (!hasCell(*font_, g)) return at_[index] = kNoCell;
     const int top = font_->metrics.tmAscent - g.top;
     const size_t size = size_t(g.advance) * size_t(font_->metrics.tmHeight);
     if (used_ + size > kPixels) clear();
@@ -225,11 +234,12 @@ class CellCache {
     }
     at_[index] = uint16_t(used_);
     used_ += size;
+    return at_[index];
   }
 
   const Font* font_ = nullptr;
   uint32_t ink_ = 0, paper_ = 0;
-  std::array<uint16_t, 256> at_{};   // where each glyph's cell starts in pixels_, or kNone
+  std::array<uint16_t, 256> at_{};   // where each glyph's cell starts in pixels_, or kNone or kNoCell
   size_t used_ = 0;
   std::array<uint32_t, kPixels> pixels_;
 };
@@ -323,12 +333,11 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   CellCache& cache = cellCache();
 
   forEachLine(bytes, length, single, [&](int start, int n) {
-    int width = widthOf(*font, bytes + start, n, prefix);
     int x = rect->left;
     if (format & DT_CENTER) {
-      x = rect->left + (rect->right - rect->left - width) / 2;
+      x = rect->left + (rect->right - rect->left - widthOf(*font, bytes + start, n, prefix)) / 2;
     } else if (format & DT_RIGHT) {
-      x = rect->right - width;
+      x = rect->right - widthOf(*font, bytes + start, n, prefix);
     }
     x += ox;
     int y = top + oy, baseline = y + tm.tmAscent;
@@ -340,23 +349,24 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       // The line's cells, each glyph's from the cache where it has one, paper elsewhere.
       const int r0 = std::max(clip.top, y), r1 = std::min(clip.bottom, y + lineHeight);
       const size_t stride = size_t(surface.width);
+      cache.use(*font, ink, paper);
       int cx = x;
       forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
-        const bool cached = CellCache::hasCell(*font, glyph);
-        inkLeft = inkLeft || underline || !cached;
         const int c0 = std::max(clip.left, cx), c1 = std::min(clip.right, cx + glyph.advance);
-        if (c0 < c1 && r0 < r1) {
-          if (cached) {
-            const uint32_t* cell = cache.cell(*font, glyph, ink, paper);
-            copyCellRows(&surface.at(c0, r0), stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
-                         size_t(glyph.advance), c1 - c0, r1 - r0);
-          } else {
-            for (int row = r0; row < r1; ++row) FillSpan(&surface.at(c0, row), c1 - c0, paper);
-          }
+        const bool shown = c0 < c1 && r0 < r1;
+        // No cell is made for a glyph out of sight; its ink may still show if it has no cell.
+        const uint32_t* cell = shown ? cache.cell(glyph) : nullptr;
+        inkLeft = inkLeft || underline || !(shown ? cell != nullptr : CellCache::hasCell(*font, glyph));
+        if (shown && cell) {
+          copyCellRows(&surface.at(c0, r0), stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
+                       size_t(glyph.advance), c1 - c0, r1 - r0);
+        } else if (shown) {
+          for (int row = r0; row < r1; ++row) FillSpan(&surface.at(c0, row), c1 - c0, paper);
         }
         cx += glyph.advance;
       });
-      const int c0 = std::max(clip.left, x), c1 = std::min(clip.right, x + width);
+      // The cells side by side are the line: cx - x is its width.
+      const int c0 = std::max(clip.left, x), c1 = std::min(clip.right, cx);
       if (c0 < c1 && r0 < r1) clip.painted(c0, r0, c1, r1);
     }
     if (inkLeft) {

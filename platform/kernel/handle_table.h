@@ -24,9 +24,13 @@ class HandleTable {
     assert(added && next_ != 0);
     return next_;
   }
+  // The object found last is remembered: most lookups ask for the same window or block again.
   T* find(uint16_t value) const {
+    if (value == lastValue_ && value != 0) return last_;
     auto it = objects_.find(value);
-    return it == objects_.end() ? nullptr : it->second.get();
+    if (it == objects_.end()) return nullptr;
+    lastValue_ = value, last_ = it->second.get();
+    return last_;
   }
   // Takes the object out of the table; nullptr for an unknown value.
   std::unique_ptr<T> take(uint16_t value) {
@@ -34,11 +38,13 @@ class HandleTable {
     if (it == objects_.end()) return nullptr;
     std::unique_ptr<T> object = std::move(it->second);
     objects_.erase(it);
+    if (value == lastValue_) lastValue_ = 0;
     return object;
   }
   void clear() {
     objects_.clear();
     next_ = 0;
+    lastValue_ = 0;
   }
   size_t size() const { return objects_.size(); }
   // Iteration in handle order (not creation order).
@@ -48,6 +54,8 @@ class HandleTable {
  private:
   std::map<uint16_t, std::unique_ptr<T>> objects_;
   uint16_t next_ = 0;
+  mutable uint16_t lastValue_ = 0;   // 0: nothing remembered
+  mutable T* last_ = nullptr;
 };
 
 #endif  // TALLIX_PLATFORM_HANDLE_TABLE_H
