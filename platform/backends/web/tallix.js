@@ -218,7 +218,9 @@ export class Tallix {
 
   notifySettled() {
     if (this.queue.length !== 0) return;
-    this.drawPresented();
+    // Whoever waits for the program to settle sees the canvases drawn; otherwise they are drawn in the
+    // next animation frame (drawSoon), once for all the events handled before it.
+    if (this.settledWaiters.length !== 0) this.drawPresented();
     const waiters = this.settledWaiters;
     this.settledWaiters = [];
     for (const resolve of waiters) resolve(this.state);
