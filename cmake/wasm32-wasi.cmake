@@ -15,11 +15,12 @@ set(CMAKE_CXX_FLAGS_INIT "-isystem /usr/lib/llvm-16/include/wasm32-wasi/c++/v1")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L/usr/lib/llvm-16/lib/wasm32-wasi")
 # The web build's one build type, made as small as it goes: everything is LLVM bitcode until the link,
 # which optimises the program as a whole (smaller by a tenth than linking each file's machine code), and
-# its archives need LLVM's own archiver for their symbol tables. Set on every configure, so that a build
-# folder made before keeps up.
-set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -flto -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL "-flto" CACHE STRING "" FORCE)
+# its archives need LLVM's own archiver for their symbol tables. Copies and fills of memory are the bulk
+# memory instructions, which every browser the page supports has: the browser runs them natively instead
+# of compiling and running a loop. Set on every configure, so that a build folder made before keeps up.
+set(CMAKE_C_FLAGS_MINSIZEREL "-Oz -flto -mbulk-memory -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_MINSIZEREL "-Oz -flto -mbulk-memory -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_MINSIZEREL "-flto -mbulk-memory" CACHE STRING "" FORCE)
 set(CMAKE_AR /usr/bin/llvm-ar-16 CACHE FILEPATH "" FORCE)
 set(CMAKE_RANLIB /usr/bin/llvm-ranlib-16 CACHE FILEPATH "" FORCE)
 set(CMAKE_EXECUTABLE_SUFFIX .wasm)

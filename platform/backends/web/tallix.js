@@ -105,6 +105,8 @@ export class Tallix {
     this.options = options;
     this.onScale = onScale;
     this.windows = new Map();
+    // Each window's picture origin on the page, measured at most once while the program runs: see position().
+    this.origins = new Map();
     this.queue = [];
     this.scale = 0;          // device pixels per program pixel: ratio.num / ratio.den
     this.ratio = null;
@@ -163,15 +165,18 @@ export class Tallix {
   run(resume) {
     if (resume) this.exports.asyncify_start_rewind(this.suspendSpace);
     this.running = true;
+    this.origins.clear();
     let result;
     try {
       result = this.exports.tallix_run();
     } catch (error) {
       this.running = false;
+      this.origins.clear();
       this.fail(error);
       return;
     }
     this.running = false;
+    this.origins.clear();
     if (this.exports.asyncify_get_state() === 1) {
       this.exports.asyncify_stop_unwind();
       if (this.suspended === 'event') {
@@ -335,6 +340,7 @@ export class Tallix {
   // ---- windows -------------------------------------------------------------------------------------
 
   createWindow(id, width, height, title, owner, x, y) {
+    this.origins.clear();
     if (!this.scale) this.pickScale({ width, height }, this.startView);
     this.startView = null;
     const frame = document.createElement('section');
@@ -397,6 +403,7 @@ export class Tallix {
   }
 
   destroyWindow(id) {
+    this.origins.clear();
     const win = this.windows.get(id);
     if (!win) return;
     this.windows.delete(id);
@@ -423,6 +430,7 @@ export class Tallix {
   }
 
   showWindow(id, shown) {
+    this.origins.clear();
     const win = this.windows.get(id);
     if (!win || win.frame.hidden === !shown) return;
     const hadFocus = win.frame.contains(document.activeElement);
@@ -454,12 +462,20 @@ export class Tallix {
     win.frame.style.top = `${Math.max(0, top)}px`;
   }
 
+  // The program asks for this at every DC it gets, several times for one event: it is measured once in a
+  // run of the program. Nothing outside moves a window while the program runs, only what this page does
+  // (making, showing, sizing or removing a window, which forget it), and it is forgotten when the
+  // program waits.
   position(id) {
+    let origin = this.origins.get(id);
+    if (origin) return origin;
     const win = this.windows.get(id);
     if (!win) return [0, 0];
     const rect = win.canvas.getBoundingClientRect();
     const k = (window.devicePixelRatio || 1) / this.scale;
-    return [Math.round((rect.left + window.scrollX) * k), Math.round((rect.top + window.scrollY) * k)];
+    origin = [Math.round((rect.left + window.scrollX) * k), Math.round((rect.top + window.scrollY) * k)];
+    if (this.running) this.origins.set(id, origin);
+    return origin;
   }
 
   // Keeps the area (x, y, w, h) of the program's picture, whose pixels come row after row in the canvas's
@@ -528,6 +544,7 @@ export class Tallix {
 
   // Gives the canvases the size of their pictures at the scale, in device pixels.
   size(win) {
+    this.origins.clear();
     const dpr = window.devicePixelRatio || 1;
     win.columns = blockStarts(win.width, this.ratio);
     win.rows = blockStarts(win.height, this.ratio);
