@@ -270,12 +270,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   const SpanOp solid = SpanOpOf(mode, brush ? drawnPixel(target, brush->colour) : 0);
   if ((!brush || brush->style == Brush::Solid) && solid.keep == 0) {
     const uint32_t pixel = surface.monochrome ? nearestMono(solid.flip) : solid.flip;
-    // Row by row from a pointer: the fill's call may write any memory, so an index into the surface
-    // would be worked out afresh from the surface's fields for every row.
-    uint32_t* line = &surface.at(box.left, box.top);
-    const size_t stride = size_t(surface.width);
-    const int n = box.right - box.left;
-    for (int row = box.top; row < box.bottom; ++row, line += stride) FillSpan(line, n, pixel);
+    FillRows(&surface.at(box.left, box.top), size_t(surface.width), box.bottom - box.top, box.right - box.left,
+             pixel);
   } else {
     SpanPainter spans(brush ? brushTile(*dc, *brush, target) : PixelTile{}, mode);
     for (int row = box.top; row < box.bottom; ++row) spans.paint(surface, row, box.left, box.right);

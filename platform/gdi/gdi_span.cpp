@@ -95,6 +95,10 @@ void SpanPainter::paint(Surface& surface, int y, int x0, int x1) const {
   }
 }
 
+void FillRows(uint32_t* p, size_t stride, int rows, int n, uint32_t value) {
+  for (; rows > 0; --rows, p += stride) FillSpan(p, n, value);
+}
+
 void CopySpan(uint32_t* to, const uint32_t* from, int count, CopyKind kind, uint32_t zero, uint32_t one) {
   if (count <= 0) return;
   if (kind == CopyKind::Plain) {
