@@ -8,6 +8,7 @@ namespace faults {
 
 // Whether any fault is armed: with none (every ordinary run) a check costs a load, in line.
 extern bool g_anyArmed;
+// What Injected does once a fault is armed.
 bool CountCall(const char* function);
 // Counts a call of `function` (one of the names of KnownFaultPoint) and tells whether it is to fail.
 // Calls count whoever makes them: the program or the platform itself.

@@ -94,16 +94,16 @@ void paintShape(const ShapeArea& a, const SpanPainter* pen, const SpanPainter* b
   surface.markDirty(box.left, box.top, box.right, box.bottom);
 }
 
-// A shape inverted (every pixel XORed with one value) and not yet drawn. The same inversion right after it
-// through the same DC undoes it, so the pair draws nothing at all: a key's flash is two of them, and
-// nothing can present the picture between the two. Any other drawing, a read of the pixels (gdi::dcTarget,
-// USER before it presents or saves pixels) and the DC's end draw it first.
 // The arguments of a call of shape(), as they were passed.
 struct ShapeCall {
   int left, top, right, bottom, ew, eh;
   bool operator==(const ShapeCall&) const = default;
 };
 
+// A shape inverted (every pixel XORed with one value) and not yet drawn. The same inversion right after it
+// through the same DC undoes it, so the pair draws nothing at all: a key's flash is two of them, and
+// nothing can present the picture between the two. Any other drawing, a read of the pixels (gdi::dcTarget,
+// USER before it presents or saves pixels) and the DC's end draw it first.
 struct HeldInversion {
   bool held = false;
   uint16_t dc = 0;
