@@ -35,7 +35,9 @@ bool Known(const char* function) {
   return false;
 }
 
-bool Injected(const char* function) {
+bool g_anyArmed = false;
+
+bool CountCall(const char* function) {
   bool fails = false;
   for (Armed& armed : g_armed) {
     if (armed.function != function) continue;
@@ -45,8 +47,14 @@ bool Injected(const char* function) {
   return fails;
 }
 
-void Arm(const char* function, int nth) { g_armed.push_back(Armed{function, nth}); }
+void Arm(const char* function, int nth) {
+  g_armed.push_back(Armed{function, nth});
+  g_anyArmed = true;
+}
 
-void Reset() { g_armed.clear(); }
+void Reset() {
+  g_armed.clear();
+  g_anyArmed = false;
+}
 
 }  // namespace faults

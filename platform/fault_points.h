@@ -6,9 +6,13 @@
 
 namespace faults {
 
+// Whether any fault is armed: with none (every ordinary run) a check costs a load, in line.
+extern bool g_anyArmed;
+// What Injected does once a fault is armed.
+bool CountCall(const char* function);
 // Counts a call of `function` (one of the names of KnownFaultPoint) and tells whether it is to fail.
 // Calls count whoever makes them: the program or the platform itself.
-bool Injected(const char* function);
+inline bool Injected(const char* function) { return g_anyArmed && CountCall(function); }
 // Whether `function` is a name Injected is ever asked about.
 bool Known(const char* function);
 // Arms the fault: the nth call from now fails, or every call with nth 0.

@@ -23,6 +23,9 @@ struct Surface {
   static constexpr int kDirtyAreas = 4;
   std::array<Area, kDirtyAreas> dirtyAreas{};
   int dirtyAreaCount = 0;
+  // Set by every markDirty of any surface, cleared by USER once it has presented all that was dirty: a
+  // wait after input that drew nothing (most of a click's) then looks at no window.
+  static inline bool anyMarked = false;
 
   Surface() = default;
   Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(size_t(w) * size_t(h), fill) {}
@@ -34,6 +37,13 @@ struct Surface {
     left = std::max(left, 0), top = std::max(top, 0);
     right = std::min(right, width), bottom = std::min(bottom, height);
     if (right <= left || bottom <= top) return;
+    anyMarked = true;
+    // Most often what is drawn lies within an area already dirty (text over the fill beneath it): then
+    // nothing grows.
+    for (int i = 0; i < dirtyAreaCount; ++i) {
+      const Area& a = dirtyAreas[size_t(i)];
+      if (a.left <= left && a.top <= top && right <= a.right && bottom <= a.bottom) return;
+    }
     if (!hasDirty()) {
       dirtyLeft = left, dirtyTop = top, dirtyRight = right, dirtyBottom = bottom;
     } else {

@@ -3,9 +3,9 @@
 
 namespace gdi {
 
-uint32_t pixelOf(COLORREF colour) {
-  return uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 | GetBValue(colour);
-}
+// 0x??BBGGRR to 0x00RRGGBB: the bytes reversed and the top one dropped, one instruction for the three
+// shifts and masks of taking each colour out and putting it back.
+uint32_t pixelOf(COLORREF colour) { return __builtin_bswap32(uint32_t(colour)) >> 8; }
 
 uint32_t nearestMono(uint32_t pixel) {
   // Luminance weights 0.299, 0.587, 0.114; white from half-way up (127.5 of 255).

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "gdi/gdi_handle_table.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/gdi_span.h"
 #include "gdi/gdi_state.h"
@@ -93,6 +94,12 @@ void paintShape(const ShapeArea& a, const SpanPainter* pen, const SpanPainter* b
   surface.markDirty(box.left, box.top, box.right, box.bottom);
 }
 
+// The arguments of a call of shape(), as they were passed.
+struct ShapeCall {
+  int left, top, right, bottom, ew, eh;
+  bool operator==(const ShapeCall&) const = default;
+};
+
 // A shape inverted (every pixel XORed with one value) and not yet drawn. The same inversion right after it
 // through the same DC undoes it, so the pair draws nothing at all: a key's flash is two of them, and
 // nothing can present the picture between the two. Any other drawing, a read of the pixels (gdi::dcTarget,
@@ -102,7 +109,21 @@ struct HeldInversion {
   uint16_t dc = 0;
   ShapeArea area{};
   uint32_t flip = 0;
+  // The call that made it and the DC's pen, brush and mode then. The pen and brush are the instance's
+  // own (a shared brush may change under its handle when another instance deletes it): as a selected
+  // object cannot be deleted and a DC's surface, origin and clip stay as they are, the same call again
+  // through the same DC with them still selected is the same inversion, known without working the
+  // shape out again.
+  ShapeCall call{};
+  uint16_t pen = 0, brush = 0;
+  int rop2 = 0;
 } heldInversion;
+
+bool repeatsHeldInversion(uint16_t hdc, const DC& dc, const ShapeCall& call) {
+  const HeldInversion& h = heldInversion;
+  return h.held && h.dc == hdc && h.call == call && h.pen == dc.pen && h.brush == dc.brush && h.rop2 == dc.rop2 &&
+         h.pen < kFirstShared && h.brush < kFirstShared;
+}
 
 bool sameInversion(const HeldInversion& h, uint16_t dc, const ShapeArea& a, uint32_t flip) {
   const ShapeArea& b = h.area;
@@ -127,6 +148,11 @@ void drawHeldInversion() {
 BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
   DC* dc = findDC(hdc);
   if (!dc) return FALSE;
+  const ShapeCall call{left, top, right, bottom, ew, eh};
+  if (repeatsHeldInversion(hdc.value, *dc, call)) {
+    heldInversion = HeldInversion{};   // the two cancel
+    return TRUE;
+  }
   left = clamp16(left), right = clamp16(right), top = clamp16(top), bottom = clamp16(bottom);
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
@@ -171,6 +197,8 @@ BOOL shape(HDC hdc, int left, int top, int right, int bottom, int ew, int eh) {
     heldInversion.dc = hdc.value;
     heldInversion.area = area;
     heldInversion.flip = op.flip;
+    heldInversion.call = call;
+    heldInversion.pen = dc->pen, heldInversion.brush = dc->brush, heldInversion.rop2 = dc->rop2;
     return TRUE;
   }
 
@@ -242,8 +270,8 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   const SpanOp solid = SpanOpOf(mode, brush ? drawnPixel(target, brush->colour) : 0);
   if ((!brush || brush->style == Brush::Solid) && solid.keep == 0) {
     const uint32_t pixel = surface.monochrome ? nearestMono(solid.flip) : solid.flip;
-    for (int row = box.top; row < box.bottom; ++row)
-      FillSpan(&surface.at(box.left, row), box.right - box.left, pixel);
+    FillRows(&surface.at(box.left, box.top), size_t(surface.width), box.bottom - box.top, box.right - box.left,
+             pixel);
   } else {
     SpanPainter spans(brush ? brushTile(*dc, *brush, target) : PixelTile{}, mode);
     for (int row = box.top; row < box.bottom; ++row) spans.paint(surface, row, box.left, box.right);

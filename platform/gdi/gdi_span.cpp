@@ -2,6 +2,7 @@
 #include "gdi/gdi_span.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cwchar>
 
@@ -10,7 +11,7 @@ namespace {
 
 // The 16 binary modes: bit (2 * pen + destination) of (mode - 1) is the result for that pair of bits,
 // which gives R2_COPYPEN = 13, R2_NOTXORPEN = 10, R2_NOP = 11 and so on.
-uint32_t Mix(int mode, uint32_t pen, uint32_t dst) {
+constexpr uint32_t Mix(int mode, uint32_t pen, uint32_t dst) {
   unsigned table = unsigned(mode - 1);
   uint32_t result = 0;
   if (table & 1) result |= ~pen & ~dst;
@@ -31,11 +32,29 @@ void ApplyMono(uint32_t* p, int n, SpanOp op) {
   for (int i = 0; i < n; ++i) p[i] = nearestMono((p[i] & op.keep) ^ op.flip);
 }
 
+// Every bit of Mix's result follows the same bits of pen and destination, so with the mode and the
+// destination fixed it is (pen & a) ^ b, a and b each all ones or none: SpanOp's keep and flip, over
+// black and over white, are two such pairs per mode, worked out here once for all 16 modes.
+struct SpanOpMasks {
+  uint32_t keepAnd, keepXor, flipAnd, flipXor;
+};
+constexpr std::array<SpanOpMasks, 16> kSpanOpMasks = [] {
+  std::array<SpanOpMasks, 16> masks{};
+  for (int mode = 1; mode <= 16; ++mode) {
+    const uint32_t blackAnd = Mix(mode, 0xFFFFFF, 0) ^ Mix(mode, 0, 0), blackXor = Mix(mode, 0, 0);
+    const uint32_t whiteAnd = Mix(mode, 0xFFFFFF, 0xFFFFFF) ^ Mix(mode, 0, 0xFFFFFF);
+    const uint32_t whiteXor = Mix(mode, 0, 0xFFFFFF);
+    masks[size_t(mode - 1)] = SpanOpMasks{blackAnd ^ whiteAnd, blackXor ^ whiteXor, blackAnd, blackXor};
+  }
+  return masks;
+}();
+
 }  // namespace
 
 SpanOp SpanOpOf(int mode, uint32_t pen) {
-  uint32_t onBlack = Mix(mode, pen, 0), onWhite = Mix(mode, pen, 0xFFFFFF);
-  return SpanOp{onBlack ^ onWhite, onBlack};
+  // Equal to {Mix(mode, pen, 0) ^ Mix(mode, pen, white), Mix(mode, pen, 0)}, a few instructions a call.
+  const SpanOpMasks& m = kSpanOpMasks[size_t(mode - 1) & 15];
+  return SpanOp{(pen & m.keepAnd) ^ m.keepXor, (pen & m.flipAnd) ^ m.flipXor};
 }
 
 SpanPainter::SpanPainter(const PixelTile& tile, int mode) : phaseX_(tile.phaseX), phaseY_(tile.phaseY) {
@@ -74,6 +93,10 @@ void SpanPainter::paint(Surface& surface, int y, int x0, int x1) const {
     uint32_t value = (p[i] & op.keep) ^ op.flip;
     p[i] = mono ? nearestMono(value) : value;
   }
+}
+
+void FillRows(uint32_t* p, size_t stride, int rows, int n, uint32_t value) {
+  for (; rows > 0; --rows, p += stride) FillSpan(p, n, value);
 }
 
 void CopySpan(uint32_t* to, const uint32_t* from, int count, CopyKind kind, uint32_t zero, uint32_t one) {

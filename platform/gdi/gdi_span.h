@@ -52,6 +52,11 @@ inline void FillSpan(uint32_t* p, int n, uint32_t value) {
   }
 }
 
+// Sets `n` pixels in each of `rows` rows, the first at `p` and each `stride` pixels after the one above:
+// a fill call a row. Kept out of line, so that the loop has registers of its own for what the calls must
+// not change, where the caller's, full of its own values, would keep them in memory.
+[[gnu::noinline]] void FillRows(uint32_t* p, size_t stride, int rows, int n, uint32_t value);
+
 // How one row of a copy turns source pixels into destination pixels.
 enum class CopyKind {
   Plain,        // the same pixel

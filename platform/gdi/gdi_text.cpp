@@ -349,6 +349,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       // The line's cells, each glyph's from the cache where it has one, paper elsewhere.
       const int r0 = std::max(clip.top, y), r1 = std::min(clip.bottom, y + lineHeight);
       const size_t stride = size_t(surface.width);
+      // Row r0 of the surface, where every shown cell starts: worked out once for the line.
+      uint32_t* const line = r0 < r1 ? &surface.at(0, r0) : nullptr;
       cache.use(*font, ink, paper);
       int cx = x;
       forEachGlyph(*font, bytes + start, n, prefix, [&](const Glyph& glyph, bool underline) {
@@ -358,7 +360,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
         const uint32_t* cell = shown ? cache.cell(glyph) : nullptr;
         inkLeft = inkLeft || underline || !(shown ? cell != nullptr : CellCache::hasCell(*font, glyph));
         if (shown && cell) {
-          copyCellRows(&surface.at(c0, r0), stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
+          copyCellRows(line + c0, stride, cell + (r0 - y) * glyph.advance + (c0 - cx),
                        size_t(glyph.advance), c1 - c0, r1 - r0);
         } else if (shown) {
           for (int row = r0; row < r1; ++row) FillSpan(&surface.at(c0, row), c1 - c0, paper);

@@ -1,7 +1,8 @@
 // The message queue and its pump (message_queue.h), with the queue's API calls.
 #include "user/message_queue.h"
 
-#include <deque>
+#include <algorithm>
+#include <vector>
 
 #include "codepage.h"
 #include "kernel/kernel_internal.h"
@@ -22,20 +23,67 @@ struct QueuedInput {
   char32_t character;   // KeyDown: the character the backend says the key types (0: none)
 };
 
+// A first-in first-out queue in one block that doubles when full: a message in and out is two steps of
+// an index, and once the block holds as many as ever waited at once nothing is allocated again (a deque
+// taken from the front frees and allocates a block every few dozen messages).
+template <class T>
+class Ring {
+ public:
+  bool empty() const { return count_ == 0; }
+  size_t size() const { return count_; }
+  // The i-th waiting, front first.
+  T& operator[](size_t i) { return slots_[(head_ + i) & (slots_.size() - 1)]; }
+  T& front() { return (*this)[0]; }
+  void push_back(const T& value) {
+    grow();
+    (*this)[count_] = value;
+    ++count_;
+  }
+  void push_front(const T& value) {
+    grow();
+    head_ = (head_ - 1) & (slots_.size() - 1);
+    ++count_;
+    front() = value;
+  }
+  void pop_front() {
+    head_ = (head_ + 1) & (slots_.size() - 1);
+    --count_;
+  }
+  // Takes out the i-th, the rest keeping their order.
+  void erase(size_t i) {
+    if (i == 0) return pop_front();
+    for (; i + 1 < count_; ++i) (*this)[i] = (*this)[i + 1];
+    --count_;
+  }
+
+ private:
+  // Room for one more; the size stays a power of two, so that an index wraps with a mask.
+  void grow() {
+    if (count_ < slots_.size()) return;
+    std::vector<T> larger(std::max<size_t>(16, 2 * slots_.size()));
+    for (size_t i = 0; i < count_; ++i) larger[i] = (*this)[i];
+    slots_.swap(larger);
+    head_ = 0;
+  }
+
+  std::vector<T> slots_;
+  size_t head_ = 0, count_ = 0;
+};
+
 struct Queue {
-  std::deque<MSG> posted;
-  std::deque<QueuedInput> input;
+  Ring<MSG> posted;
+  Ring<QueuedInput> input;
   // Backend events a nested loop (the menu) gave back to be handled in the ordinary way.
-  std::deque<BackendEvent> returnedEvents;
+  Ring<BackendEvent> returnedEvents;
   bool quitPosted = false;
   int quitCode = 0;
   bool inputEnded = false;
 };
 
-inline Queue& theQueue() {
-  static Queue queue;
-  return queue;
-}
+// At namespace scope, not made on first use: the pump reaches it several times a message, and a
+// function's static would be checked for being made each time.
+Queue queue;
+inline Queue& theQueue() { return queue; }
 
 constexpr LPARAM kKeyRepeatOnce = 1;
 constexpr LPARAM kKeyAltHeld = LPARAM(1) << 29;
@@ -48,11 +96,11 @@ bool matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax) {
 }
 
 bool takePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = theQueue().posted;
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!matches(*it, filter, filterMin, filterMax)) continue;
-    *msg = *it;
-    queue.erase(it);
+  auto& posted = theQueue().posted;
+  for (size_t i = 0; i < posted.size(); ++i) {
+    if (!matches(posted[i], filter, filterMin, filterMax)) continue;
+    *msg = posted[i];
+    posted.erase(i);
     // A posted key message has no character: only input from the backend does.
     keyState().lastKey = MSG{};
     return true;
@@ -61,16 +109,17 @@ bool takePosted(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
 }
 
 bool takeInput(HWND filter, UINT filterMin, UINT filterMax, MSG* msg) {
-  auto& queue = theQueue().input;
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (!matches(it->msg, filter, filterMin, filterMax)) continue;
-    *msg = it->msg;
+  auto& input = theQueue().input;
+  for (size_t i = 0; i < input.size(); ++i) {
+    const QueuedInput& queued = input[i];
+    if (!matches(queued.msg, filter, filterMin, filterMax)) continue;
+    *msg = queued.msg;
     // Key state follows the message retrieved last, as the program's accelerators expect.
     KeyState& keys = keyState();
-    keys.keyModifiers = it->modifiers;
-    keys.lastKey = it->msg;
-    keys.lastKeyCharacter = it->character;
-    queue.erase(it);
+    keys.keyModifiers = queued.modifiers;
+    keys.lastKey = queued.msg;
+    keys.lastKeyCharacter = queued.character;
+    input.erase(i);
     return true;
   }
   return false;

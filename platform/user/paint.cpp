@@ -18,6 +18,10 @@ std::vector<HDC>& screenDCs() {
   return dcs;
 }
 
+// Set whenever a window's area is invalidated; cleared once a look at every window finds none to paint,
+// so that the queue's check for a paint message before each wait costs nothing after a paint.
+bool anyInvalid = false;
+
 }  // namespace
 
 HDC makeWindowDC(Window& window, bool wholePicture) {
@@ -40,11 +44,12 @@ HDC makeWindowDC(Window& window, bool wholePicture) {
   return hdc;
 }
 
-void releaseWindowDC(Window& window, HDC hdc) {
+bool releaseWindowDC(Window& window, HDC hdc) {
   auto it = std::find(window.dcs.begin(), window.dcs.end(), hdc);
-  if (it == window.dcs.end()) return;
+  if (it == window.dcs.end()) return false;
   window.dcs.erase(it);
   gdi::deleteSurfaceDC(hdc);
+  return true;
 }
 
 void invalidateClient(Window& window, const RECT* rect, bool erase) {
@@ -54,6 +59,7 @@ void invalidateClient(Window& window, const RECT* rect, bool erase) {
   r.right = std::min<int16_t>(r.right, int16_t(window.clientWidth));
   r.bottom = std::min<int16_t>(r.bottom, int16_t(window.clientHeight));
   if (r.right <= r.left || r.bottom <= r.top) return;
+  anyInvalid = true;
   if (window.invalid) {
     RECT& u = window.invalidRect;
     u.left = std::min(u.left, r.left), u.top = std::min(u.top, r.top);
@@ -67,6 +73,9 @@ void invalidateClient(Window& window, const RECT* rect, bool erase) {
 
 void presentAll() {
   gdi::finishDrawing();
+  // A hidden window's dirty picture waits here, and is marked whole again when the window is shown.
+  if (!Surface::anyMarked) return;
+  Surface::anyMarked = false;
   Backend* b = currentBackend();
   for (HWND hwnd : windowRegistry().zOrder) {
     Window* w = findWindowRecord(hwnd);
@@ -81,15 +90,19 @@ void presentAll() {
 }
 
 Window* windowNeedingPaint(HWND filter) {
+  if (!anyInvalid) return nullptr;
   for (HWND hwnd : windowRegistry().zOrder) {
     if (filter && !(hwnd == filter)) continue;
     Window* w = findWindowRecord(hwnd);
     if (w && w->visible && w->invalid) return w;
   }
+  // None of all the windows needs painting: a hidden one that does is invalidated again when shown.
+  if (!filter) anyInvalid = false;
   return nullptr;
 }
 
 void resetPaint() {
+  anyInvalid = false;
   for (HDC hdc : screenDCs()) gdi::deleteSurfaceDC(hdc);
   screenDCs().clear();
 }
@@ -123,9 +136,7 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
     return 1;
   }
   Window* w = findWindowRecord(hwnd);
-  if (!w || std::find(w->dcs.begin(), w->dcs.end(), hdc) == w->dcs.end()) return 0;
-  releaseWindowDC(*w, hdc);
-  return 1;
+  return w && releaseWindowDC(*w, hdc) ? 1 : 0;
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {

@@ -9,7 +9,8 @@ namespace user {
 
 // A DC on the client area, or (wholePicture) on the whole picture including the menu bar.
 HDC makeWindowDC(Window& window, bool wholePicture);
-void releaseWindowDC(Window& window, HDC hdc);
+// Releases a DC makeWindowDC handed out on the window; false when the window holds no such DC.
+bool releaseWindowDC(Window& window, HDC hdc);
 void invalidateClient(Window& window, const RECT* rect, bool erase);
 void presentAll();
 Window* windowNeedingPaint(HWND filter);

@@ -24,9 +24,14 @@ Window* findWindowRecord(HWND hwnd) { return started() ? windowRegistry().window
 
 Window* findByNative(BackendWindow native) {
   if (native == 0) return nullptr;
-  for (HWND hwnd : windowRegistry().zOrder) {
+  WindowRegistry& r = windowRegistry();
+  if (native == r.lastNative) return r.lastByNative;
+  for (HWND hwnd : r.zOrder) {
     Window* w = findWindowRecord(hwnd);
-    if (w && w->native == native) return w;
+    if (w && w->native == native) {
+      r.lastNative = native, r.lastByNative = w;
+      return w;
+    }
   }
   return nullptr;
 }
@@ -129,6 +134,7 @@ BOOL DestroyWindow(HWND hwnd) {
   Backend* b = currentBackend();
   freeWindowDCs(*w);
   b->destroyWindow(b->self, w->native);
+  if (r.lastByNative == w) r.lastNative = 0, r.lastByNative = nullptr;
   [[maybe_unused]] auto removed = std::erase(r.zOrder, hwnd);
   assert(removed == 1);
   w->surface = Surface();

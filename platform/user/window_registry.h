@@ -67,6 +67,10 @@ struct WindowRegistry {
   std::vector<std::unique_ptr<Window>> destroyed;
   int procDepth = 0;   // window procedures running now (SendMessage and DispatchMessage nest)
   std::vector<HWND> zOrder;   // creation order of the live windows: the last is the topmost
+  // The live window findByNative found last (input comes in runs for one window); forgotten when that
+  // window is destroyed.
+  BackendWindow lastNative = 0;
+  Window* lastByNative = nullptr;
 };
 
 // In line, as every window lookup asks for it.
