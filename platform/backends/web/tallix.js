@@ -105,7 +105,7 @@ export class Tallix {
     this.options = options;
     this.onScale = onScale;
     this.windows = new Map();
-    // Each window's picture origin on the page, measured at most once while the program runs: see position().
+    // Each window's picture origin on the page, measured at most once a run of the program: see position().
     this.origins = new Map();
     this.queue = [];
     this.scale = 0;          // device pixels per program pixel: ratio.num / ratio.den
@@ -171,12 +171,10 @@ export class Tallix {
       result = this.exports.tallix_run();
     } catch (error) {
       this.running = false;
-      this.origins.clear();
       this.fail(error);
       return;
     }
     this.running = false;
-    this.origins.clear();
     if (this.exports.asyncify_get_state() === 1) {
       this.exports.asyncify_stop_unwind();
       if (this.suspended === 'event') {
@@ -464,10 +462,10 @@ export class Tallix {
 
   // The program asks for this at every DC it gets, several times for one event: it is measured once in a
   // run of the program. Nothing outside moves a window while the program runs, only what this page does
-  // (making, showing, sizing or removing a window, which forget it), and it is forgotten when the
-  // program waits.
+  // (making, showing, sizing or removing a window, which forget it); each run starts afresh, and a call
+  // from outside a run always measures.
   position(id) {
-    let origin = this.origins.get(id);
+    let origin = this.running ? this.origins.get(id) : undefined;
     if (origin) return origin;
     const win = this.windows.get(id);
     if (!win) return [0, 0];
