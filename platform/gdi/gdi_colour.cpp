@@ -31,8 +31,9 @@ PixelTile brushTile(const DC& dc, const Brush& brush, const Target& target) {
       tile.pixels[row][column] = (brush.pattern[row] >> (7 - column) & 1) ? one : zero;
   // Surface pixel x is device x - originX, at screen x - originX + screenX; the pattern starts at the
   // brush origin on the screen.
-  tile.phaseX = target.originX - target.screenX + dc.brushOrgX;
-  tile.phaseY = target.originY - target.screenY + dc.brushOrgY;
+  POINT screen = dc.screenOf ? dc.screenOf(dc.screenOwner) : POINT{0, 0};
+  tile.phaseX = target.originX - (screen.x + dc.screenX) + dc.brushOrgX;
+  tile.phaseY = target.originY - (screen.y + dc.screenY) + dc.brushOrgY;
   return tile;
 }
 

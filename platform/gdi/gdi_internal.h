@@ -13,6 +13,14 @@ namespace gdi {
 // right and bottom exclusive). (screenX, screenY) is where device point (0, 0) lies on the screen, which
 // aligns pattern brushes. The DC has the default attributes of a window DC. 0 when out of DCs.
 HDC createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, int screenX, int screenY);
+// Where a window's picture lies on the screen, for the window whose handle is `owner`; (0, 0) when there
+// is no such window.
+using ScreenOriginOf = POINT (*)(uint16_t owner);
+// The same for a DC on a window that may move: the screen position of device point (0, 0) is
+// where(owner) + (dx, dy), asked only when a drawing needs it (a pattern brush), so that getting a DC
+// does not ask the host where the window is.
+HDC createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, ScreenOriginOf where, uint16_t owner,
+                    int dx, int dy);
 // Frees a DC made by createSurfaceDC (the objects selected into it stay alive).
 void deleteSurfaceDC(HDC hdc);
 // The surface a DC draws into, with its device origin and clip; false for an unknown DC. For a memory

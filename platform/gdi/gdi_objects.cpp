@@ -60,6 +60,13 @@ HDC gdi::createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, 
   return hdc;
 }
 
+HDC gdi::createSurfaceDC(Surface* surface, int originX, int originY, RECT clip, ScreenOriginOf where,
+                         uint16_t owner, int dx, int dy) {
+  HDC hdc = createSurfaceDC(surface, originX, originY, clip, dx, dy);
+  if (DC* dc = findDC(hdc)) dc->screenOf = where, dc->screenOwner = owner;
+  return hdc;
+}
+
 void gdi::deleteSurfaceDC(HDC hdc) {
   DC* dc = findDC(hdc);
   if (dc && !dc->memory) freeDC(hdc.value);

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "gdi/gdi_internal.h"
 #include "surface.h"
 #include "win16.h"
 
@@ -48,7 +49,9 @@ struct DC {
   Surface* surface = nullptr;
   int originX = 0, originY = 0;   // surface pixel of device point (0, 0)
   RECT clip{};                    // surface pixels, right and bottom exclusive
-  int screenX = 0, screenY = 0;   // screen position of device point (0, 0)
+  int screenX = 0, screenY = 0;   // screen position of device point (0, 0), from screenOf's if it is set
+  ScreenOriginOf screenOf = nullptr;
+  uint16_t screenOwner = 0;
 
   uint16_t bitmap = 0, brush = 0, pen = 0, font = 0;
   // Which of them count this DC among their selections: a stock object is never deleted, so it keeps no
@@ -78,13 +81,12 @@ T* findAs(uint16_t handle) {
 }
 inline DC* findDC(HDC hdc) { return findAs<DC>(hdc.value); }
 
-// Where a DC's drawing lands: surface (null when it draws nothing), device origin, clip within the
-// surface's bounds, and the screen position of device (0, 0), which aligns pattern brushes.
+// Where a DC's drawing lands: surface (null when it draws nothing), device origin and clip within the
+// surface's bounds.
 struct Target {
   Surface* surface = nullptr;
   int originX = 0, originY = 0;
   int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
-  int screenX = 0, screenY = 0;
   bool empty() const { return !surface || clipRight <= clipLeft || clipBottom <= clipTop; }
 };
 // Where the DC draws, as it is now: a drawing call calls drawHeldDrawing first, before it looks.

@@ -10,7 +10,6 @@ namespace gdi {
 Target targetOf(const DC& dc) {
   Target target;
   target.originX = dc.originX, target.originY = dc.originY;
-  target.screenX = dc.screenX, target.screenY = dc.screenY;
   if (dc.memory) {
     // A memory DC's screen is its bitmap: no offset, clipped only to the bitmap.
     auto* bitmap = findAs<Bitmap>(dc.bitmap);

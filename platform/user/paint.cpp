@@ -22,19 +22,26 @@ std::vector<HDC>& screenDCs() {
 // so that the queue's check for a paint message before each wait costs nothing after a paint.
 bool anyInvalid = false;
 
+// Where a window's picture is on the screen, asked by its DCs only when a drawing needs it: the host is
+// not asked at every GetDC.
+POINT screenOriginOf(uint16_t owner) {
+  Window* window = findWindowRecord(HWND(owner));
+  return window ? pictureScreenOrigin(*window) : POINT{0, 0};
+}
+
 }  // namespace
 
 HDC makeWindowDC(Window& window, bool wholePicture) {
-  POINT screen = pictureScreenOrigin(window);
   HDC hdc;
+  uint16_t owner = window.handle.value;
   if (wholePicture) {
     RECT clip{0, 0, int16_t(window.surface.width), int16_t(window.surface.height)};
-    hdc = gdi::createSurfaceDC(&window.surface, 0, 0, clip, screen.x, screen.y);
+    hdc = gdi::createSurfaceDC(&window.surface, 0, 0, clip, screenOriginOf, owner, 0, 0);
   } else {
     RECT clip{int16_t(window.clientX), int16_t(window.clientY), int16_t(window.clientX + window.clientWidth),
               int16_t(window.clientY + window.clientHeight)};
-    hdc = gdi::createSurfaceDC(&window.surface, window.clientX, window.clientY, clip,
-                             screen.x + window.clientX, screen.y + window.clientY);
+    hdc = gdi::createSurfaceDC(&window.surface, window.clientX, window.clientY, clip, screenOriginOf, owner,
+                             window.clientX, window.clientY);
   }
   if (hdc) {
     // GDI never hands out a live DC's handle again; one listed twice would be deleted twice.

@@ -1,5 +1,6 @@
 // Windows and the message queue: creation messages, nested SendMessage, the order of posted messages,
 // input and WM_PAINT, mouse coordinates, closing, and the end of the backend's input.
+#include "gdi/gdi_internal.h"
 #include "user_test_support.h"
 
 namespace {
@@ -121,6 +122,38 @@ TEST_F(WindowTest, PaintComesOnlyOnceTheQueueIsEmptyAndBeginPaintValidates) {
   // The erase filled the client area with the class brush, and the picture was presented before the
   // backend was asked for input.
   EXPECT_EQ(presented, 0xC80000u);
+}
+
+// A pattern starts at the brush origin on the screen, wherever a window lies: a window's DC asks where
+// its window is when it draws with a pattern (the two windows lie 37 pixels apart, one with a menu bar).
+TEST_F(WindowTest, PatternsInAWindowDCAlignToTheScreen) {
+  const uint8_t mark[16] = {0x80};   // one 1 bit, at the pattern's (0, 0): 8 x 8, rows of two bytes
+  HBITMAP bits = CreateBitmap(8, 8, 1, 1, mark);
+  HBRUSH brush = CreatePatternBrush(bits);
+  DeleteObject(bits);
+  ASSERT_TRUE(brush);
+  for (bool withMenu : {true, false}) {
+    HWND hwnd = makeWindow(withMenu);
+    HDC hdc = GetDC(hwnd);
+    ASSERT_TRUE(hdc);
+    HGDIOBJ old = SelectObject(hdc, brush);
+    ASSERT_TRUE(PatBlt(hdc, 0, 0, 16, 16, PATCOPY));
+    SelectObject(hdc, old);
+    Surface* surface = nullptr;
+    int originX = 0, originY = 0;
+    ASSERT_TRUE(gdi::dcTarget(hdc, &surface, &originX, &originY, nullptr));
+    POINT screen{0, 0};
+    ClientToScreen(hwnd, &screen);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        bool onMark = (screen.x + x) % 8 == 0 && (screen.y + y) % 8 == 0;   // 1 bits: the background colour
+        EXPECT_EQ(surface->pixels[size_t(originY + y) * surface->width + originX + x], onMark ? 0xFFFFFFu : 0u)
+            << "menu " << withMenu << " at client (" << x << ", " << y << ")";
+      }
+    }
+    EXPECT_EQ(ReleaseDC(hwnd, hdc), 1);
+  }
+  DeleteObject(brush);
 }
 
 TEST_F(WindowTest, WindowDCsStartAtTheClientAreaAndStayInsideIt) {
