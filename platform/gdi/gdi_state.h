@@ -49,7 +49,9 @@ struct DC {
   Surface* surface = nullptr;
   int originX = 0, originY = 0;   // surface pixel of device point (0, 0)
   RECT clip{};                    // surface pixels, right and bottom exclusive
-  int screenX = 0, screenY = 0;   // screen position of device point (0, 0), from screenOf's if it is set
+  // Where device point (0, 0) lies on the screen: (screenX, screenY) itself, or with screenOf set that far
+  // from where screenOf(screenOwner) says the DC's window is now.
+  int screenX = 0, screenY = 0;
   ScreenOriginOf screenOf = nullptr;
   uint16_t screenOwner = 0;
 
